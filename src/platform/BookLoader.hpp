@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ClipClass.hpp"
+
+namespace ebook {
+
+// Limits that keep a small hostile file from making the loader use unbounded time or memory.
+struct LoadLimits {
+  std::size_t maxFileBytes = 16u << 20;
+  int maxDepth = 64;
+  std::size_t maxNodes = 2'000'000;
+  int maxFrames = 100'000;
+};
+
+struct LoadResult {
+  std::optional<Book> book;          // set when there was no error
+  std::vector<std::string> errors;   // each `file:line:column: what is wrong`
+};
+
+// Loads `dir`/book.yaml and every `dir`/clips/*.yaml (in name order). File names in messages are
+// relative to `dir` ("clips/unit1.yaml").
+LoadResult loadBook(const std::string& dir, const LoadLimits& limits = {});
+
+// Parses the text of one clips file into `library`, appending errors; used by loadBook, tests and
+// fuzzing. Class references are not resolved here (loadBook checks them once every file is read).
+void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
+                std::vector<std::string>& errors, const LoadLimits& limits = {});
+
+// Checks that every `clip:` reference names a class of the library.
+void checkReferences(const ClipLibrary& library, std::vector<std::string>& errors);
+
+}  // namespace ebook

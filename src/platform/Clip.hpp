@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ClipClass.hpp"
+#include "platform/Node.hpp"
+
+namespace ebook {
+
+// A timeline clip: frames from 1, labels, and authored children on spans of frames.
+// Behaviour comes from subclasses, which override enteredFrame() for their frame scripts.
+class Clip : public Node {
+ public:
+  Clip(Stage& stage, const ClipClass& cls);
+  Clip* asClip() override { return this; }
+  const std::string& className() const override { return cls_->name; }
+  const ClipClass& clipClass() const { return *cls_; }
+
+  int currentFrame() const { return frame_; }
+  int totalFrames() const { return cls_->frames; }
+  std::string currentLabel() const { return cls_->labelInEffect(frame_); }
+  bool playing() const { return playing_; }
+
+  // Shows a frame and stands still there; a goto to the frame already shown runs nothing.
+  void gotoAndStop(int frame);
+  bool gotoAndStop(const std::string& label);  // false when the label does not exist
+  // Shows a frame and plays on from it.
+  void gotoAndPlay(int frame);
+  void play();
+  void stop() { playing_ = false; }
+  // One tick of the book's frame rate while playing: the next frame, wrapping from the last to 1.
+  void advanceFrame();
+
+  // Runs the frame-1 steps of a clip made by code; the stage calls it for every new clip.
+  void enterFirstFrame();
+
+ protected:
+  // The clip's own script for `frame`, run on every entry of that frame.
+  virtual void enteredFrame(int /*frame*/) {}
+
+ private:
+  friend class Timeline;
+  struct Placed {
+    const Placement* placement;
+    std::size_t depth;  // layer-major order of the placement in the class
+    std::weak_ptr<Node> node;
+  };
+  void enterFrame(int frame);
+
+  const ClipClass* cls_;
+  int frame_ = 0;  // 0 until frame 1 has been entered
+  bool playing_ = false;
+  std::vector<Placed> placed_;
+};
+
+}  // namespace ebook

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/Graphic.hpp"
+
+namespace ebook {
+
+// Where an authored element was written, for `file:line:column` messages.
+struct SourcePos {
+  std::string file;
+  int line = 0;
+  int column = 0;
+  std::string str() const { return file + ":" + std::to_string(line) + ":" + std::to_string(column); }
+};
+
+enum class Ease { Linear, In, Out, InOut };
+
+// Values of a keyframed placement at one frame; unset values keep the placement's own.
+struct Keyframe {
+  int frame = 1;
+  std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
+  Ease ease = Ease::Linear;  // of the segment that starts here
+  SourcePos pos;
+};
+
+struct Transform {
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+};
+
+struct ClipRef {
+  std::string className;
+};
+
+// One child of a timeline, present on the frames first..last.
+struct Placement {
+  int first = 1;
+  int last = 1;
+  std::string name;  // instance name, may be empty
+  std::variant<ClipRef, ShapeSpec, TextSpec, ImageSpec> content;
+  Transform transform;
+  bool visible = true;
+  bool mouse = true;  // false: passes the pointer through to what lies below
+  std::vector<Keyframe> keys;
+  std::string narration;  // what this element speaks, for the media tools
+  SourcePos pos;
+  bool spans(int frame) const { return frame >= first && frame <= last; }
+};
+
+struct Layer {
+  std::string name;
+  std::vector<Placement> items;
+};
+
+struct ClipClass {
+  std::string name;
+  int frames = 1;
+  std::map<int, std::string> labels;
+  bool autoplay = false;
+  std::vector<Layer> layers;
+  std::map<int, std::string> narration;  // per frame, what that frame's narration speaks
+  SourcePos pos;
+  std::map<std::string, SourcePos> keyPos;  // where each top-level key stood
+
+  std::optional<int> frameOfLabel(const std::string& label) const;
+  // The label of `frame`, else of the nearest labelled frame before it; empty when none.
+  std::string labelInEffect(int frame) const;
+};
+
+struct BookInfo {
+  double width = 1280;
+  double height = 720;
+  double fps = 24;
+  std::string rootClass;
+  std::string title = "e-book";
+};
+
+// Every class of a book, by name.
+class ClipLibrary {
+ public:
+  const ClipClass* find(const std::string& name) const;
+  bool add(ClipClass cls);  // false when the name is taken
+  const std::map<std::string, std::shared_ptr<const ClipClass>>& all() const { return classes_; }
+
+ private:
+  std::map<std::string, std::shared_ptr<const ClipClass>> classes_;
+};
+
+struct Book {
+  std::string dir;  // the application folder: clips, art and media trees
+  BookInfo info;
+  ClipLibrary library;
+  SourcePos infoPos;
+};
+
+}  // namespace ebook

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Geometry.hpp"
+
+namespace ebook {
+
+class Node;
+
+// Release is sent to the stage's own node (Stage::onRelease) wherever the button goes up.
+enum class Event { Press, Click, Release, Enter, Leave, FocusIn };
+
+struct EventInfo {
+  Event type = Event::Click;
+  Node* target = nullptr;         // the node the pointer hit (or that gained focus)
+  Node* currentTarget = nullptr;  // the node whose listener runs
+  Point stagePos;
+};
+
+}  // namespace ebook

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Graphic.hpp"
+#include "platform/Node.hpp"
+
+namespace ebook {
+
+class ShapeNode : public Node {
+ public:
+  ShapeNode(Stage& stage, ShapeSpec spec) : Node(stage, NodeKind::Shape), spec_(std::move(spec)) {}
+  const ShapeSpec& spec() const { return spec_; }
+  Rect ownBounds() const override { return spec_.bounds(); }
+  bool ownContains(Point p) const override { return spec_.contains(p); }
+
+ private:
+  ShapeSpec spec_;
+};
+
+class ImageNode : public Node {
+ public:
+  ImageNode(Stage& stage, ImageSpec spec) : Node(stage, NodeKind::Image), spec_(std::move(spec)) {}
+  const ImageSpec& spec() const { return spec_; }
+  void setBox(Rect box) { spec_.box = box; changed(); }
+  Rect ownBounds() const override { return spec_.box; }
+  bool ownContains(Point p) const override { return spec_.box.contains(p); }
+
+ private:
+  ImageSpec spec_;
+};
+
+}  // namespace ebook

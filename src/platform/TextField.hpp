@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Graphic.hpp"
+#include "platform/Node.hpp"
+
+namespace ebook {
+
+enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Escape };
+
+// A text on the page, or an input field the pupil types into. Static texts are part of their parent's
+// drawn area; input fields are pointer targets of their own and take the keyboard focus.
+class TextField : public Node {
+ public:
+  TextField(Stage& stage, TextSpec spec);
+  TextField* asText() override { return this; }
+
+  const TextSpec& spec() const { return spec_; }
+  const std::string& text() const { return spec_.value; }
+  void setText(std::string text);
+
+  bool isInput() const { return spec_.input; }
+  void setInput(bool on);
+  bool selectable() const { return selectable_; }
+  void setSelectable(bool on) { selectable_ = on; changed(); }
+  int maxChars() const { return spec_.maxChars; }
+  void setMaxChars(int n) { spec_.maxChars = n; }
+  std::size_t caret() const { return caret_; }  // in characters (UTF-8 code points)
+
+  // Keyboard input while focused; a field that is not an editable, selectable input takes none.
+  void type(const std::string& utf8);
+  void key(Key k);
+
+  // Measured box of the text in local space; set by the renderer's measurer when it is known.
+  Rect ownBounds() const override;
+  bool ownContains(Point p) const override { return ownBounds().contains(p); }
+  void setMeasured(Rect box) const { measured_ = box; }
+
+ private:
+  bool acceptsTyping() const;
+  TextSpec spec_;
+  bool selectable_ = true;
+  std::size_t caret_ = 0;
+  mutable Rect measured_;
+};
+
+}  // namespace ebook
