@@ -32,21 +32,27 @@ class Clip : public Node {
   // One tick of the book's frame rate while playing: the next frame, wrapping from the last to 1.
   void advanceFrame();
 
-  // Runs the frame-1 steps of a clip made by code; the stage calls it for every new clip.
-  void enterFirstFrame();
+  // Whether `node` is one of the children this clip's timeline placed (not one added by code).
+  bool isTimelineChild(const Node* node) const;
 
  protected:
   // The clip's own script for `frame`, run on every entry of that frame.
   virtual void enteredFrame(int /*frame*/) {}
 
  private:
-  friend class Timeline;
+  friend class Stage;
   struct Placed {
     const Placement* placement;
     std::size_t depth;  // layer-major order of the placement in the class
     std::weak_ptr<Node> node;
   };
   void enterFrame(int frame);
+  void syncChildren(int frame, std::vector<std::weak_ptr<Clip>>& fresh);
+  void removeChildrenOutside(int frame);
+  void buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh);
+  void applyKeyframes(int frame);
+  std::shared_ptr<Node> buildChild(const Placement& placement, std::vector<std::weak_ptr<Clip>>& fresh);
+  std::size_t insertionIndex(std::size_t depth) const;
 
   const ClipClass* cls_;
   int frame_ = 0;  // 0 until frame 1 has been entered

@@ -51,8 +51,10 @@ class Stage {
   // Makes an instance of an authored class with its whole subtree for frame 1, running the frame-1
   // scripts (children first). nullptr for an unknown class.
   std::shared_ptr<Clip> create(const std::string& className);
-  // Same, without running any script: the timeline collects the new clips and runs them in order.
-  std::shared_ptr<Clip> build(const std::string& className, std::vector<Clip*>& newClips);
+  // Same, without running any script: the timeline collects the new clips (children first) and runs
+  // their scripts once the whole subtree exists.
+  std::shared_ptr<Clip> build(const std::string& className, std::vector<std::weak_ptr<Clip>>& fresh);
+  void runFirstFrameScripts(const std::vector<std::weak_ptr<Clip>>& fresh);
 
   // Virtual time.
   double now() const { return nowMs_; }
@@ -114,9 +116,12 @@ class Stage {
   friend class Node;
   void endOperation();
   void tickFrames();
-  void updateHover(const EventInfo& base);
+  void fireTimers();
+  bool updateHover();
   void updateDrag();
-  std::vector<Node*> chainOf(Node* n) const;
+  bool anyPlaying() const;
+  std::vector<std::shared_ptr<Node>> chainOf(Node* n) const;
+  void bubble(Event e, Node* target);
 
   const Book& book_;
   const ClipRegistry& registry_;
@@ -131,6 +136,8 @@ class Stage {
   std::shared_ptr<Clip> root_;
   std::vector<std::shared_ptr<Node>> retired_;
   int opDepth_ = 0;
+  int buildDepth_ = 0;
+  bool tearingDown_ = false;
   std::uint64_t revision_ = 1;
   std::size_t nodeCount_ = 0;
 

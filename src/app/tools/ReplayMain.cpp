@@ -1,0 +1,42 @@
+// ebook-replay BOOK_DIR SCRIPT: runs a script against a book headless (recording sound, virtual clock).
+#include <fstream>
+#include <iostream>
+
+#include "content/Registry.hpp"
+#include "platform/BookLoader.hpp"
+#include "platform/ScriptedSession.hpp"
+
+#if defined(EBOOK_HAS_RENDERER) && __has_include("desktop/Screenshot.hpp")
+#include "desktop/Screenshot.hpp"
+#define EBOOK_SHOTS 1
+#endif
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: ebook-replay BOOK_DIR SCRIPT   (SCRIPT - reads standard input)\n";
+    return 2;
+  }
+  ebook::LoadResult loaded = ebook::loadBook(argv[1]);
+  if (!loaded.book) {
+    for (const auto& e : loaded.errors) std::cerr << e << "\n";
+    return 2;
+  }
+  const std::string scriptPath = argv[2];
+  std::ifstream file;
+  if (scriptPath != "-") {
+    file.open(scriptPath);
+    if (!file) {
+      std::cerr << "cannot read " << scriptPath << "\n";
+      return 2;
+    }
+  }
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  ebook::ScriptedSession session(*loaded.book, registry);
+#ifdef EBOOK_SHOTS
+  session.setShooter([](ebook::Stage& stage, const std::string& out) {
+    return ebook::writePng(stage, out, int(stage.info().width), int(stage.info().height));
+  });
+#endif
+  session.start();
+  return session.runScript(scriptPath == "-" ? std::cin : file, std::cout, std::cerr);
+}

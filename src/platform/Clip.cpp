@@ -1,0 +1,130 @@
+#include "platform/Clip.hpp"
+
+#include <algorithm>
+
+#include "platform/ShapeNode.hpp"
+#include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
+#include "platform/Timeline.hpp"
+
+namespace ebook {
+
+Clip::Clip(Stage& stage, const ClipClass& cls) : Node(stage, NodeKind::Clip), cls_(&cls) {}
+
+void Clip::gotoAndStop(int frame) {
+  playing_ = false;
+  frame = std::clamp(frame, 1, totalFrames());
+  if (frame != frame_) enterFrame(frame);
+}
+
+bool Clip::gotoAndStop(const std::string& label) {
+  auto frame = cls_->frameOfLabel(label);
+  if (!frame) return false;
+  gotoAndStop(*frame);
+  return true;
+}
+
+void Clip::gotoAndPlay(int frame) {
+  playing_ = true;
+  frame = std::clamp(frame, 1, totalFrames());
+  if (frame != frame_) enterFrame(frame);
+}
+
+void Clip::play() { playing_ = true; }
+
+void Clip::advanceFrame() {
+  if (!playing_) return;
+  const int next = frame_ >= totalFrames() ? 1 : frame_ + 1;
+  if (next != frame_) enterFrame(next);
+}
+
+bool Clip::isTimelineChild(const Node* node) const {
+  return std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.node.lock().get() == node; });
+}
+
+// Entering a frame, synchronously and in this order: discard the children whose span excludes it;
+// build the new ones (each with its whole subtree, no script yet, so every new node exists before any
+// script looks for a sibling); apply keyframes; run the new clips' frame-1 scripts, children before
+// parents; run this clip's own script. Children first means a sound that a new component starts in its
+// set-up is cut when the page's own narration starts after it.
+void Clip::enterFrame(int frame) {
+  Stage::Operation op(stage_);
+  frame_ = frame;
+  changed();
+  std::vector<std::weak_ptr<Clip>> fresh;
+  syncChildren(frame, fresh);
+  stage_.runFirstFrameScripts(fresh);
+  enteredFrame(frame);
+}
+
+void Clip::syncChildren(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
+  removeChildrenOutside(frame);
+  buildChildrenOn(frame, fresh);
+  applyKeyframes(frame);
+}
+
+void Clip::removeChildrenOutside(int frame) {
+  std::vector<std::shared_ptr<Node>> leaving;
+  std::erase_if(placed_, [&](const Placed& p) {
+    if (p.placement->spans(frame)) return false;
+    if (auto n = p.node.lock()) leaving.push_back(std::move(n));
+    return true;
+  });
+  for (auto& n : leaving)
+    if (n->parent() == this) removeChild(n.get());
+}
+
+void Clip::buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
+  std::size_t depth = 0;
+  for (const Layer& layer : cls_->layers) {
+    for (const Placement& placement : layer.items) {
+      const std::size_t d = depth++;
+      if (!placement.spans(frame)) continue;
+      const bool present = std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.placement == &placement; });
+      if (present) continue;
+      auto node = buildChild(placement, fresh);
+      if (!node) continue;
+      insertChild(node, insertionIndex(d));
+      placed_.push_back({&placement, d, node});
+    }
+  }
+}
+
+// Timeline children keep their authored order among themselves; children added by code stay above.
+std::size_t Clip::insertionIndex(std::size_t depth) const {
+  std::size_t index = 0;
+  for (const Placed& p : placed_) {
+    auto n = p.node.lock();
+    if (!n || n->parent() != this || p.depth > depth) continue;
+    index = std::max(index, indexOf(n.get()) + 1);
+  }
+  return index;
+}
+
+std::shared_ptr<Node> Clip::buildChild(const Placement& placement, std::vector<std::weak_ptr<Clip>>& fresh) {
+  std::shared_ptr<Node> node;
+  if (auto* ref = std::get_if<ClipRef>(&placement.content)) {
+    node = stage_.build(ref->className, fresh);
+  } else if (auto* shape = std::get_if<ShapeSpec>(&placement.content)) {
+    node = std::make_shared<ShapeNode>(stage_, *shape);
+  } else if (auto* text = std::get_if<TextSpec>(&placement.content)) {
+    node = std::make_shared<TextField>(stage_, *text);
+  } else if (auto* image = std::get_if<ImageSpec>(&placement.content)) {
+    node = std::make_shared<ImageNode>(stage_, *image);
+  }
+  if (!node) return nullptr;
+  node->setName(placement.name);
+  applyTransform(*node, placement.keys.empty() ? placement.transform : transformAt(placement, frame_));
+  node->setVisible(placement.visible);
+  node->setTakesPointer(placement.mouse);
+  return node;
+}
+
+void Clip::applyKeyframes(int frame) {
+  for (const Placed& p : placed_) {
+    if (p.placement->keys.empty()) continue;
+    if (auto n = p.node.lock()) applyTransform(*n, transformAt(*p.placement, frame));
+  }
+}
+
+}  // namespace ebook

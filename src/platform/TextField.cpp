@@ -1,0 +1,101 @@
+#include "platform/TextField.hpp"
+
+#include "platform/Stage.hpp"
+
+namespace ebook {
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+std::size_t codePoints(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += !isContinuation(c);
+  return n;
+}
+
+// Byte offset of the code point at index `cp`.
+std::size_t byteOffset(const std::string& s, std::size_t cp) {
+  std::size_t i = 0;
+  while (i < s.size() && cp > 0) {
+    ++i;
+    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+    --cp;
+  }
+  return i;
+}
+
+std::string firstCodePoint(const std::string& s, std::size_t& pos) {
+  std::size_t end = pos + 1;
+  while (end < s.size() && isContinuation(static_cast<unsigned char>(s[end]))) ++end;
+  std::string cp = s.substr(pos, end - pos);
+  pos = end;
+  return cp;
+}
+
+}  // namespace
+
+TextField::TextField(Stage& stage, TextSpec spec) : Node(stage, NodeKind::Text), spec_(std::move(spec)) {
+  selectable_ = spec_.input;
+  caret_ = codePoints(spec_.value);
+}
+
+void TextField::setText(std::string text) {
+  spec_.value = std::move(text);
+  caret_ = codePoints(spec_.value);
+  measured_ = {};
+  changed();
+}
+
+void TextField::setInput(bool on) {
+  spec_.input = on;
+  measured_ = {};
+  changed();
+}
+
+bool TextField::acceptsTyping() const { return spec_.input && selectable_; }
+
+void TextField::type(const std::string& utf8) {
+  if (!acceptsTyping()) return;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    std::string cp = firstCodePoint(utf8, pos);
+    if (cp == "\n" || cp == "\r" || cp == "\t") continue;
+    if (spec_.maxChars > 0 && codePoints(spec_.value) >= std::size_t(spec_.maxChars)) break;
+    spec_.value.insert(byteOffset(spec_.value, caret_), cp);
+    ++caret_;
+  }
+  changed();
+}
+
+void TextField::key(Key k) {
+  if (!acceptsTyping()) return;
+  const std::size_t length = codePoints(spec_.value);
+  switch (k) {
+    case Key::Backspace:
+      if (caret_ == 0) return;
+      --caret_;
+      [[fallthrough]];
+    case Key::Delete: {
+      if (caret_ >= length) break;
+      const std::size_t from = byteOffset(spec_.value, caret_);
+      spec_.value.erase(from, byteOffset(spec_.value, caret_ + 1) - from);
+      break;
+    }
+    case Key::Left: caret_ = caret_ > 0 ? caret_ - 1 : 0; break;
+    case Key::Right: caret_ = std::min(length, caret_ + 1); break;
+    case Key::Home: caret_ = 0; break;
+    case Key::End: caret_ = length; break;
+    case Key::Tab:
+    case Key::Enter:
+    case Key::Escape: return;
+  }
+  changed();
+}
+
+Rect TextField::ownBounds() const {
+  if (spec_.input) return Rect::ofSize(spec_.origin.x, spec_.origin.y, spec_.style.wrapWidth, spec_.height);
+  if (measured_.empty()) measured_ = stage_.measure(spec_);
+  return measured_;
+}
+
+}  // namespace ebook
