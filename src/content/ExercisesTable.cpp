@@ -1,0 +1,7 @@
+#include "content/Tables.hpp"
+
+namespace ebook {
+
+void bindExercises(ClipRegistry&) {}
+
+}  // namespace ebook

@@ -1,0 +1,7 @@
+#include "content/Tables.hpp"
+
+namespace ebook {
+
+void bindReadAloud(ClipRegistry&) {}
+
+}  // namespace ebook
