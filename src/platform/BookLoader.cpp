@@ -1,0 +1,158 @@
+#include "platform/BookLoader.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/ClipReader.hpp"
+#include "platform/YamlDocument.hpp"
+#include "platform/YamlReader.hpp"
+
+namespace ebook {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kBookFile = "book.yaml";
+constexpr double kTiny = std::numeric_limits<double>::min();
+
+enum BookKey { kStage, kFps, kRoot, kTitle, kBookKeyCount };
+constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title"};
+constexpr std::array<std::string_view, 2> kStageKeys = {"width", "height"};
+
+struct BookHead {
+  BookInfo info;
+  SourcePos infoPos;
+  SourcePos rootPos;
+};
+
+void fileError(const std::string& fileName, const std::string& message, std::vector<std::string>& errors) {
+  errors.push_back(SourcePos{fileName, 1, 1}.str() + ": " + message);
+}
+
+std::string sizeLimitMessage(const LoadLimits& limits) {
+  return "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes";
+}
+
+std::optional<std::string> readFile(const fs::path& path, const std::string& fileName, const LoadLimits& limits,
+                                    std::vector<std::string>& errors) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > limits.maxFileBytes) {
+    fileError(fileName, sizeLimitMessage(limits), errors);
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in) {
+    fileError(fileName, "cannot read the file", errors);
+    return std::nullopt;
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
+}
+
+void readStage(YamlReader& in, const YamlNode& value, BookInfo& info) {
+  YamlFields<kStageKeys.size()> f;
+  if (!in.fields(value, "stage", kStageKeys, f)) return;
+  if (f.values[0]) in.numberAtLeast(*f.values[0], "width", kTiny, "be positive", info.width);
+  if (f.values[1]) in.numberAtLeast(*f.values[1], "height", kTiny, "be positive", info.height);
+}
+
+void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
+  YamlFields<kBookKeyCount> f;
+  head.infoPos = in.pos(root);
+  if (!in.fields(root, "book", kBookKeys, f)) return;
+  if (f.values[kStage]) readStage(in, *f.values[kStage], head.info);
+  if (f.values[kFps]) in.numberAtLeast(*f.values[kFps], "fps", kTiny, "be positive", head.info.fps);
+  if (f.values[kTitle]) in.string(*f.values[kTitle], "title", head.info.title);
+  if (!f.values[kRoot]) {
+    in.error(root, "book.yaml has no 'root' (the class shown first)");
+    return;
+  }
+  head.rootPos = in.pos(*f.values[kRoot]);
+  in.string(*f.values[kRoot], "root", head.info.rootClass);
+}
+
+std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, std::vector<std::string>& errors) {
+  const std::string fileName(kBookFile);
+  const auto text = readFile(dir / fileName, fileName, limits, errors);
+  if (!text) return std::nullopt;
+  const std::size_t errorsBefore = errors.size();
+  const YamlDocument doc = YamlDocument::parse(*text, fileName, limits, errors);
+  YamlReader in(doc, fileName, errors);
+  if (doc.roots().empty()) {
+    // A syntax error has been reported already; otherwise the file holds nothing.
+    if (errors.size() == errorsBefore) fileError(fileName, "book.yaml is empty", errors);
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < doc.roots().size(); ++i)
+    in.error(doc.node(doc.roots()[i]), "book.yaml holds one document only");
+  BookHead head;
+  readHead(in, doc.node(doc.roots()[0]), head);
+  return head;
+}
+
+std::vector<fs::path> clipFiles(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir / "clips", ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".yaml") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void checkRoot(const ClipLibrary& library, const BookHead& head, std::vector<std::string>& errors) {
+  if (head.info.rootClass.empty() || library.find(head.info.rootClass)) return;
+  errors.push_back(head.rootPos.str() + ": root class '" + head.info.rootClass + "' is not defined");
+}
+
+}  // namespace
+
+void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
+                std::vector<std::string>& errors, const LoadLimits& limits) {
+  if (text.size() > limits.maxFileBytes) {
+    fileError(fileName, sizeLimitMessage(limits), errors);
+    return;
+  }
+  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, errors);
+  YamlReader in(doc, fileName, errors);
+  ClipReader reader(in, limits);
+  for (const std::uint32_t root : doc.roots()) {
+    auto cls = reader.read(doc.node(root));
+    if (!cls) continue;
+    if (const ClipClass* first = library.find(cls->name)) {
+      errors.push_back(cls->keyPos.at("class").str() + ": class '" + cls->name + "' is already defined at " +
+                       first->keyPos.at("class").str());
+      continue;
+    }
+    library.add(std::move(*cls));
+  }
+}
+
+void checkReferences(const ClipLibrary& library, std::vector<std::string>& errors) {
+  for (const auto& [name, cls] : library.all())
+    for (const Layer& layer : cls->layers)
+      for (const Placement& p : layer.items)
+        if (const auto* ref = std::get_if<ClipRef>(&p.content); ref && !library.find(ref->className))
+          errors.push_back(p.pos.str() + ": unknown class '" + ref->className + "'");
+}
+
+LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
+  LoadResult result;
+  const fs::path root(dir);
+  const auto head = loadHead(root, limits, result.errors);
+  ClipLibrary library;
+  for (const fs::path& file : clipFiles(root)) {
+    const std::string fileName = "clips/" + file.filename().string();
+    if (const auto text = readFile(file, fileName, limits, result.errors))
+      parseClips(*text, fileName, library, result.errors, limits);
+  }
+  checkReferences(library, result.errors);
+  if (head) checkRoot(library, *head, result.errors);
+  if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};
+  return result;
+}
+
+}  // namespace ebook

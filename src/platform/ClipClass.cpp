@@ -1,0 +1,27 @@
+#include "platform/ClipClass.hpp"
+
+namespace ebook {
+
+std::optional<int> ClipClass::frameOfLabel(const std::string& label) const {
+  for (const auto& [frame, name] : labels)
+    if (name == label) return frame;
+  return std::nullopt;
+}
+
+std::string ClipClass::labelInEffect(int frame) const {
+  auto it = labels.upper_bound(frame);
+  if (it == labels.begin()) return {};
+  return std::prev(it)->second;
+}
+
+const ClipClass* ClipLibrary::find(const std::string& name) const {
+  auto it = classes_.find(name);
+  return it == classes_.end() ? nullptr : it->second.get();
+}
+
+bool ClipLibrary::add(ClipClass cls) {
+  std::string name = cls.name;
+  return classes_.emplace(std::move(name), std::make_shared<const ClipClass>(std::move(cls))).second;
+}
+
+}  // namespace ebook

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/BookLoader.hpp"
+#include "platform/ClipClass.hpp"
+#include "platform/ContentReader.hpp"
+#include "platform/YamlReader.hpp"
+
+namespace ebook {
+
+// Reads one class document of a clips file: its frames, labels and narration, and its layers of items.
+class ClipReader {
+ public:
+  ClipReader(YamlReader& in, const LoadLimits& limits) : in_(in), content_(in), limits_(limits) {}
+
+  // The class of `root`, or nullopt when it has no name to file it under. Errors go to the reader.
+  std::optional<ClipClass> read(const YamlNode& root);
+
+ private:
+  void readFrameCount(const YamlNode& value, ClipClass& cls);
+  void readFrameTexts(const YamlNode& value, std::string_view key, bool uniqueTexts, std::map<int, std::string>& out);
+  void readLayers(const YamlNode& value, ClipClass& cls);
+  void readLayer(const YamlNode& value, Layer& layer);
+  std::optional<Placement> readItem(const YamlNode& value);
+  const YamlNode* contentKey(const YamlNode& item, std::span<const YamlNode*> keys, std::size_t& which);
+  void readSpan(const YamlNode* value, Placement& p);
+  void readPlacement(std::span<const YamlNode*> values, Placement& p);
+  void readKeys(const YamlNode& value, Placement& p);
+  std::optional<Keyframe> readKey(const YamlNode& value, const Placement& p, int previousFrame);
+  void readEase(const YamlNode& value, Ease& ease);
+  bool readAlpha(const YamlNode& value, double& alpha);
+  bool frameInClass(const YamlNode& at, int frame, std::string_view what);
+
+  YamlReader& in_;
+  ContentReader content_;
+  const LoadLimits& limits_;
+  int frames_ = 1;  // of the class being read
+};
+
+}  // namespace ebook

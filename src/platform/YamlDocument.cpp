@@ -1,0 +1,176 @@
+#include "platform/YamlDocument.hpp"
+
+#include <yaml.h>
+
+#include <algorithm>
+
+#include "platform/ClipClass.hpp"
+
+namespace ebook {
+
+// Turns libyaml events into the flat tree. Children of the containers still open wait on one stack;
+// closing a container moves its run of children into the document's child list in one go.
+class YamlDocument::Builder {
+ public:
+  Builder(YamlDocument& doc, std::string_view text, const std::string& fileName, const LoadLimits& limits,
+          std::vector<std::string>& errors)
+      : doc_(doc), text_(text), fileName_(fileName), limits_(limits), errors_(errors) {}
+
+  void run() {
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
+    reserve();
+    for (bool more = true; more;) {
+      yaml_event_t event;
+      if (!yaml_parser_parse(&parser, &event)) {
+        syntaxError(parser);
+        break;
+      }
+      more = handle(event);
+      yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+  }
+
+ private:
+  struct Open {
+    std::uint32_t node;
+    std::size_t firstChild;  // where its children start on pending_
+  };
+
+  // Rough ratios measured on clip files; they only save regrowth.
+  void reserve() {
+    doc_.nodes_.reserve(text_.size() / 6 + 16);
+    doc_.kids_.reserve(text_.size() / 6 + 16);
+    doc_.text_.reserve(text_.size() / 2 + 16);
+  }
+
+  bool handle(const yaml_event_t& e) {
+    switch (e.type) {
+      case YAML_SCALAR_EVENT: return addScalar(e);
+      case YAML_SEQUENCE_START_EVENT: return open(YamlNode::Kind::Sequence, e.start_mark);
+      case YAML_MAPPING_START_EVENT: return open(YamlNode::Kind::Mapping, e.start_mark);
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT: return close();
+      case YAML_ALIAS_EVENT: return fail(e.start_mark, "aliases are not supported");
+      case YAML_DOCUMENT_END_EVENT: return endDocument();
+      case YAML_STREAM_END_EVENT: return false;
+      default: return true;
+    }
+  }
+
+  bool addScalar(const yaml_event_t& e) {
+    const auto& s = e.data.scalar;
+    YamlNode n = start(YamlNode::Kind::Scalar, e.start_mark);
+    n.plain = s.style == YAML_PLAIN_SCALAR_STYLE && s.tag == nullptr;
+    n.begin = static_cast<std::uint32_t>(doc_.text_.size());
+    n.count = static_cast<std::uint32_t>(s.length);
+    doc_.text_.append(reinterpret_cast<const char*>(s.value), s.length);
+    return add(n) && finish(static_cast<std::uint32_t>(doc_.nodes_.size() - 1));
+  }
+
+  bool open(YamlNode::Kind kind, const yaml_mark_t& mark) {
+    if (static_cast<int>(open_.size()) >= limits_.maxDepth)
+      return fail(mark, "nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+    if (!add(start(kind, mark))) return false;
+    open_.push_back({static_cast<std::uint32_t>(doc_.nodes_.size() - 1), pending_.size()});
+    return true;
+  }
+
+  bool close() {
+    const Open o = open_.back();
+    open_.pop_back();
+    YamlNode& n = doc_.nodes_[o.node];
+    n.begin = static_cast<std::uint32_t>(doc_.kids_.size());
+    n.count = static_cast<std::uint32_t>(pending_.size() - o.firstChild);
+    doc_.kids_.insert(doc_.kids_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.firstChild), pending_.end());
+    pending_.resize(o.firstChild);
+    return finish(o.node);
+  }
+
+  bool finish(std::uint32_t index) {
+    if (open_.empty())
+      documentRoot_ = index;
+    else
+      pending_.push_back(index);
+    return true;
+  }
+
+  bool endDocument() {
+    if (documentRoot_ && !doc_.isNull(doc_.nodes_[*documentRoot_])) doc_.roots_.push_back(*documentRoot_);
+    documentRoot_.reset();
+    return true;
+  }
+
+  YamlNode start(YamlNode::Kind kind, const yaml_mark_t& mark) const {
+    YamlNode n;
+    n.kind = kind;
+    n.line = static_cast<int>(mark.line) + 1;
+    n.column = static_cast<int>(mark.column) + 1;
+    return n;
+  }
+
+  bool add(const YamlNode& n) {
+    if (doc_.nodes_.size() >= limits_.maxNodes) {
+      report(n.line, n.column, "more than " + std::to_string(limits_.maxNodes) + " nodes");
+      return false;
+    }
+    doc_.nodes_.push_back(n);
+    return true;
+  }
+
+  bool fail(const yaml_mark_t& mark, const std::string& message) {
+    report(static_cast<int>(mark.line) + 1, static_cast<int>(mark.column) + 1, message);
+    return false;
+  }
+
+  void syntaxError(const yaml_parser_t& parser) {
+    std::string message = std::string("syntax error: ") + (parser.problem ? parser.problem : "unreadable YAML");
+    if (parser.context) message += std::string(" ") + parser.context;
+    if (parser.error == YAML_READER_ERROR) {
+      // Encoding problems carry a byte offset rather than a mark.
+      const yaml_mark_t mark = markOfOffset(parser.problem_offset);
+      fail(mark, message);
+      return;
+    }
+    fail(parser.problem_mark, message);
+  }
+
+  yaml_mark_t markOfOffset(std::size_t offset) const {
+    yaml_mark_t mark{};
+    const std::string_view before = text_.substr(0, std::min(offset, text_.size()));
+    mark.line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    mark.column = lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1;
+    return mark;
+  }
+
+  void report(int line, int column, const std::string& message) {
+    errors_.push_back(SourcePos{fileName_, line, column}.str() + ": " + message);
+  }
+
+  YamlDocument& doc_;
+  std::string_view text_;
+  const std::string& fileName_;
+  const LoadLimits& limits_;
+  std::vector<std::string>& errors_;
+  std::vector<std::uint32_t> pending_;
+  std::vector<Open> open_;
+  std::optional<std::uint32_t> documentRoot_;
+};
+
+YamlDocument YamlDocument::parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
+                                 std::vector<std::string>& errors) {
+  YamlDocument doc;
+  Builder(doc, text, fileName, limits, errors).run();
+  return doc;
+}
+
+bool YamlDocument::isNull(const YamlNode& n) const {
+  if (n.kind != YamlNode::Kind::Scalar || !n.plain) return false;
+  const std::string_view t = text(n);
+  return t.empty() || t == "~" || t == "null" || t == "Null" || t == "NULL";
+}
+
+}  // namespace ebook

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/BookLoader.hpp"
+#include "platform/YamlNode.hpp"
+
+namespace ebook {
+
+// A YAML stream read with libyaml's event parser into a compact tree. Aliases are refused, and the
+// limits bound depth and node count, so a hostile file cannot blow up time or memory.
+class YamlDocument {
+ public:
+  // Parses `text`; problems go to `errors` as `fileName:line:column: message`. Documents read
+  // completely before a syntax error are kept.
+  static YamlDocument parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
+                            std::vector<std::string>& errors);
+
+  std::span<const std::uint32_t> roots() const { return roots_; }
+  const YamlNode& node(std::uint32_t index) const { return nodes_[index]; }
+  const YamlNode& child(const YamlNode& parent, std::uint32_t i) const { return nodes_[kids_[parent.begin + i]]; }
+  std::string_view text(const YamlNode& scalar) const { return {text_.data() + scalar.begin, scalar.count}; }
+  bool isNull(const YamlNode& n) const;
+
+ private:
+  class Builder;
+
+  std::vector<YamlNode> nodes_;
+  std::vector<std::uint32_t> kids_;
+  std::vector<std::uint32_t> roots_;
+  std::string text_;  // the text of every scalar, back to back
+};
+
+}  // namespace ebook

@@ -1,0 +1,148 @@
+#include "platform/YamlReader.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace ebook {
+namespace {
+
+// YAML's plain numbers as authors write them: 12, -3, +4, 2.5, .5, 1e3. Not inf, nan, hex or octal.
+std::optional<double> parseNumber(std::string_view t) {
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  const std::size_t digit = !t.empty() && t[0] == '-' ? 1 : 0;
+  if (t.size() <= digit || !(std::isdigit(static_cast<unsigned char>(t[digit])) || t[digit] == '.')) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string joined(std::span<const std::string_view> names) {
+  std::string out;
+  for (std::string_view n : names) {
+    if (!out.empty()) out += ", ";
+    out += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+void YamlReader::error(const YamlNode& at, const std::string& message) {
+  errors_.push_back(pos(at).str() + ": " + message);
+}
+
+void YamlReader::typeError(const YamlNode& n, std::string_view key, std::string_view expected) {
+  error(n, "'" + std::string(key) + "' must be " + std::string(expected));
+}
+
+bool YamlReader::fields(const YamlNode& map, std::string_view what, std::span<const std::string_view> names,
+                        std::span<const YamlNode*> keys, std::span<const YamlNode*> values) {
+  if (!isMapping(map, what)) return false;
+  for (std::uint32_t i = 0; i + 1 < map.count; i += 2) {
+    const YamlNode& key = doc_.child(map, i);
+    const std::string_view name = key.kind == YamlNode::Kind::Scalar ? doc_.text(key) : std::string_view{};
+    std::size_t slot = 0;
+    while (slot < names.size() && names[slot] != name) ++slot;
+    if (slot == names.size()) {
+      error(key, "unknown key '" + std::string(name) + "' in " + std::string(what) + " (" + joined(names) + ")");
+    } else if (keys[slot]) {
+      error(key, "'" + std::string(name) + "' is given twice (first at line " + std::to_string(keys[slot]->line) + ")");
+    } else {
+      keys[slot] = &key;
+      values[slot] = &doc_.child(map, i + 1);
+    }
+  }
+  return true;
+}
+
+bool YamlReader::isMapping(const YamlNode& n, std::string_view key) {
+  if (n.kind == YamlNode::Kind::Mapping) return true;
+  typeError(n, key, "a mapping");
+  return false;
+}
+
+bool YamlReader::isSequence(const YamlNode& n, std::string_view key) {
+  if (n.kind == YamlNode::Kind::Sequence) return true;
+  typeError(n, key, "a list");
+  return false;
+}
+
+bool YamlReader::number(const YamlNode& n, std::string_view key, double& out) {
+  const auto value = n.plain ? parseNumber(doc_.text(n)) : std::nullopt;
+  if (!value) {
+    typeError(n, key, "a number");
+    return false;
+  }
+  out = *value;
+  return true;
+}
+
+bool YamlReader::integer(const YamlNode& n, std::string_view key, int& out) {
+  const auto value = n.plain ? parseNumber(doc_.text(n)) : std::nullopt;
+  if (!value || *value != std::floor(*value) || std::fabs(*value) > 2e9) {
+    typeError(n, key, "a whole number");
+    return false;
+  }
+  out = static_cast<int>(*value);
+  return true;
+}
+
+bool YamlReader::boolean(const YamlNode& n, std::string_view key, bool& out) {
+  const std::string_view t = n.plain ? doc_.text(n) : std::string_view{};
+  if (t != "true" && t != "false") {
+    typeError(n, key, "true or false");
+    return false;
+  }
+  out = t == "true";
+  return true;
+}
+
+bool YamlReader::string(const YamlNode& n, std::string_view key, std::string& out) {
+  if (n.kind != YamlNode::Kind::Scalar || doc_.isNull(n)) {
+    typeError(n, key, "a string");
+    return false;
+  }
+  out = doc_.text(n);
+  return true;
+}
+
+bool YamlReader::color(const YamlNode& n, std::string_view key, std::optional<Color>& out) {
+  if (doc_.isNull(n)) {
+    // The usual cause: an unquoted "#..." that YAML read as a comment.
+    error(n, "'" + std::string(key) + "' has no colour (quote it: \"#rrggbb\")");
+    return false;
+  }
+  std::string text;
+  if (!string(n, key, text)) return false;
+  out = Color::parse(text);
+  if (!out) error(n, "bad colour '" + text + "' for '" + std::string(key) + "' (use \"#rgb\", \"#rrggbb\" or \"#rrggbbaa\")");
+  return out.has_value();
+}
+
+bool YamlReader::pair(const YamlNode& n, std::string_view key, double& first, double& second) {
+  const bool shaped = n.kind == YamlNode::Kind::Sequence && n.count == 2;
+  const auto a = shaped && doc_.child(n, 0).plain ? parseNumber(doc_.text(doc_.child(n, 0))) : std::nullopt;
+  const auto b = shaped && doc_.child(n, 1).plain ? parseNumber(doc_.text(doc_.child(n, 1))) : std::nullopt;
+  if (!a || !b) {
+    typeError(n, key, "a pair of numbers [x, y]");
+    return false;
+  }
+  first = *a;
+  second = *b;
+  return true;
+}
+
+bool YamlReader::numberAtLeast(const YamlNode& n, std::string_view key, double least, std::string_view what,
+                               double& out) {
+  double value = 0;
+  if (!number(n, key, value)) return false;
+  if (value < least) {
+    error(n, "'" + std::string(key) + "' must " + std::string(what));
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+}  // namespace ebook

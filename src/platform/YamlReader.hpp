@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ClipClass.hpp"
+#include "platform/YamlDocument.hpp"
+
+namespace ebook {
+
+// The entries of one mapping, sorted into the slots of a fixed list of key names.
+template <std::size_t N>
+struct YamlFields {
+  std::array<const YamlNode*, N> keys{};
+  std::array<const YamlNode*, N> values{};
+};
+
+// Typed reads of the nodes of one file. Every mismatch becomes a `file:line:column: message` error at the
+// node that is wrong, and the read returns false so that the caller keeps its default and carries on.
+class YamlReader {
+ public:
+  YamlReader(const YamlDocument& doc, const std::string& fileName, std::vector<std::string>& errors)
+      : doc_(doc), fileName_(fileName), errors_(errors) {}
+
+  const YamlDocument& doc() const { return doc_; }
+  const std::string& fileName() const { return fileName_; }
+  SourcePos pos(const YamlNode& n) const { return {fileName_, n.line, n.column}; }
+  void error(const YamlNode& at, const std::string& message);
+  std::size_t errorCount() const { return errors_.size(); }
+
+  // Sorts the entries of mapping `map` by key: keys[i] and values[i] are set for names[i], and stay null
+  // for absent keys. Unknown and repeated keys are errors. False when `map` is not a mapping.
+  bool fields(const YamlNode& map, std::string_view what, std::span<const std::string_view> names,
+              std::span<const YamlNode*> keys, std::span<const YamlNode*> values);
+  template <std::size_t N>
+  bool fields(const YamlNode& map, std::string_view what, const std::array<std::string_view, N>& names,
+              YamlFields<N>& out) {
+    return fields(map, what, names, out.keys, out.values);
+  }
+
+  bool isMapping(const YamlNode& n, std::string_view key);
+  bool isSequence(const YamlNode& n, std::string_view key);
+  bool number(const YamlNode& n, std::string_view key, double& out);
+  bool integer(const YamlNode& n, std::string_view key, int& out);
+  bool boolean(const YamlNode& n, std::string_view key, bool& out);
+  bool string(const YamlNode& n, std::string_view key, std::string& out);
+  bool color(const YamlNode& n, std::string_view key, std::optional<Color>& out);
+  bool pair(const YamlNode& n, std::string_view key, double& first, double& second);  // [a, b]
+
+  // Like number(), but also refuses values below `least`; `what` words the bound ("not be negative").
+  bool numberAtLeast(const YamlNode& n, std::string_view key, double least, std::string_view what, double& out);
+
+ private:
+  void typeError(const YamlNode& n, std::string_view key, std::string_view expected);
+
+  const YamlDocument& doc_;
+  const std::string& fileName_;
+  std::vector<std::string>& errors_;
+};
+
+}  // namespace ebook
