@@ -14,7 +14,7 @@ namespace ebook::test {
 // A book made from clip YAML written in the test, with the real registry of the e-book.
 inline Book bookFromYaml(const std::string& rootClass, const std::string& clipsYaml) {
   Book book;
-  book.dir = "/nonexistent-media";
+  book.dir = "";  // no media folder: the recording backend lets every sound play for its set length
   book.info.rootClass = rootClass;
   std::vector<std::string> errors;
   parseClips(clipsYaml, "clips/test.yaml", book.library, errors);
