@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/MixChannel.hpp"
+#include "platform/SoundSystem.hpp"
+
+namespace ebook {
+
+// Channels of streamed MP3 files summed into one 48 kHz stereo float signal. play() decodes the first
+// few milliseconds at once; pump() decodes ahead (a worker thread calls it); mix() is the audio
+// callback's part and never blocks, reads files or decodes. Tests drive all three directly.
+class Mixer : public SoundSystem {
+ public:
+  static constexpr int kRate = Mp3Decoder::kRate;
+
+  explicit Mixer(std::string bookDir);
+  ~Mixer() override;
+
+  ChannelId play(const std::string& path) override;
+  void stop(ChannelId channel) override;
+  void stopAll() override;
+  std::size_t liveChannels() const override;
+
+  // Decodes ahead for every channel that has room; false when no channel needs decoding any more.
+  bool pump();
+  // Fills `out` with `frames` interleaved stereo frames: the sum of the sounding channels, clipped.
+  void mix(float* out, std::size_t frames);
+
+ private:
+  static void fill(MixChannel& ch, std::size_t targetFrames, int readBudget);
+  void sweep() const;
+  void adoptIncoming();
+
+  std::string dir_;
+  ChannelId nextId_ = 1;
+  // UI thread: every channel not yet let go by the callback.
+  mutable std::unordered_map<ChannelId, std::shared_ptr<MixChannel>> channels_;
+  // Shared by the UI thread and the decoding side; never touched by the callback.
+  std::mutex decodingMutex_;
+  std::vector<std::shared_ptr<MixChannel>> decoding_;
+  // UI thread to callback.
+  std::atomic<MixChannel*> incoming_{nullptr};
+  // Callback only.
+  MixChannel* active_ = nullptr;
+};
+
+}  // namespace ebook

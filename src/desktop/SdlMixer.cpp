@@ -1,0 +1,86 @@
+#include "desktop/SdlMixer.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "desktop/NullMixer.hpp"
+
+namespace ebook {
+
+namespace {
+// While channels are decoding the worker tops up their rings this often; a ring holds about 340 ms.
+constexpr std::chrono::milliseconds kPumpPeriod{5};
+}  // namespace
+
+std::unique_ptr<SoundSystem> SdlMixer::open(const std::string& bookDir) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<NullMixer>();
+  std::unique_ptr<SdlMixer> mixer(new SdlMixer(bookDir));
+  if (!mixer->openDevice()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return std::make_unique<NullMixer>();
+  }
+  mixer->worker_ = std::thread(&SdlMixer::decodeLoop, mixer.get());
+  SDL_PauseAudioDevice(mixer->device_, 0);
+  return mixer;
+}
+
+SdlMixer::SdlMixer(const std::string& bookDir) : mixer_(bookDir) {}
+
+SdlMixer::~SdlMixer() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  {
+    std::lock_guard lock(wakeMutex_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  if (worker_.joinable()) worker_.join();
+  if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMixer::openDevice() {
+  SDL_AudioSpec want{};
+  want.freq = Mixer::kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kPeriodFrames;
+  want.callback = &SdlMixer::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the hardware wants, so the callback always mixes this.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  return device_ != 0;
+}
+
+ChannelId SdlMixer::play(const std::string& path) {
+  const ChannelId id = mixer_.play(path);
+  {
+    std::lock_guard lock(wakeMutex_);
+    newWork_ = true;
+  }
+  wake_.notify_one();
+  return id;
+}
+
+void SdlMixer::decodeLoop() {
+  bool busy = false;
+  for (;;) {
+    {
+      std::unique_lock lock(wakeMutex_);
+      const auto ready = [this] { return newWork_ || quit_; };
+      if (busy)
+        wake_.wait_for(lock, kPumpPeriod, ready);
+      else
+        wake_.wait(lock, ready);
+      if (quit_) return;
+      newWork_ = false;
+    }
+    busy = mixer_.pump();
+  }
+}
+
+void SdlMixer::callback(void* self, std::uint8_t* stream, int len) {
+  static_cast<SdlMixer*>(self)->mixer_.mix(reinterpret_cast<float*>(stream), std::size_t(len) / (2 * sizeof(float)));
+}
+
+}  // namespace ebook
