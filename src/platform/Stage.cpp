@@ -260,7 +260,8 @@ void Stage::pointerUp(Point p) {
   if (pressed && target == pressed.get()) bubble(Event::Click, target);
 }
 
-// Leave before enter; both concern a node as a whole, so moving between its parts changes nothing.
+// Leave before enter; both concern a node as a whole (it is their target), so moving between its
+// parts changes nothing.
 bool Stage::updateHover() {
   const std::uint64_t before = revision_;
   auto next = chainOf(hitTest(pointer_));
@@ -272,11 +273,10 @@ bool Stage::updateHover() {
   auto contains = [](const std::vector<std::shared_ptr<Node>>& v, const Node* n) {
     return std::any_of(v.begin(), v.end(), [&](auto& x) { return x.get() == n; });
   };
-  Node* target = next.empty() ? nullptr : next.front().get();
   for (auto& n : old)
     if (!contains(next, n.get())) n->dispatch(Event::Leave, EventInfo{Event::Leave, n.get(), nullptr, pointer_});
   for (auto it = next.rbegin(); it != next.rend(); ++it)
-    if (!contains(old, it->get())) (*it)->dispatch(Event::Enter, EventInfo{Event::Enter, target, nullptr, pointer_});
+    if (!contains(old, it->get())) (*it)->dispatch(Event::Enter, EventInfo{Event::Enter, it->get(), nullptr, pointer_});
   return revision_ != before;
 }
 
