@@ -1,11 +1,14 @@
 #include "platform/BookLoader.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "platform/ClipReader.hpp"
+#include "platform/FirstFrameCycles.hpp"
 #include "platform/YamlDocument.hpp"
 #include "platform/YamlReader.hpp"
 
@@ -108,27 +111,63 @@ void checkRoot(const ClipLibrary& library, const BookHead& head, std::vector<std
   errors.push_back(head.rootPos.str() + ": root class '" + head.info.rootClass + "' is not defined");
 }
 
+// The classes of one clips file in document order, and the problems found in it.
+struct ParsedFile {
+  std::vector<ClipClass> classes;
+  std::vector<std::string> errors;
+};
+
+ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits) {
+  ParsedFile out;
+  if (text.size() > limits.maxFileBytes) {
+    fileError(fileName, sizeLimitMessage(limits), out.errors);
+    return out;
+  }
+  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, out.errors);
+  YamlReader in(doc, fileName, out.errors);
+  ClipReader reader(in, limits);
+  out.classes.reserve(doc.roots().size());
+  for (const std::uint32_t root : doc.roots())
+    if (auto cls = reader.read(doc.node(root))) out.classes.push_back(std::move(*cls));
+  return out;
+}
+
+void addClasses(ParsedFile& file, ClipLibrary& library, std::vector<std::string>& errors) {
+  errors.insert(errors.end(), std::make_move_iterator(file.errors.begin()), std::make_move_iterator(file.errors.end()));
+  for (ClipClass& cls : file.classes) {
+    if (const ClipClass* first = library.find(cls.name)) {
+      errors.push_back(cls.keyPos.at("class").str() + ": class '" + cls.name + "' is already defined at " +
+                       first->keyPos.at("class").str());
+      continue;
+    }
+    library.add(std::move(cls));
+  }
+}
+
+// Reads and parses the clips files side by side; libyaml is most of the start-up time of a big book.
+std::vector<ParsedFile> parseFiles(const std::vector<fs::path>& files, const LoadLimits& limits) {
+  std::vector<ParsedFile> parsed(files.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) {
+      const std::string fileName = "clips/" + files[i].filename().string();
+      if (const auto text = readFile(files[i], fileName, limits, parsed[i].errors))
+        parsed[i] = parseFile(*text, fileName, limits);
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>({files.size(), std::thread::hardware_concurrency(), 8});
+  std::vector<std::jthread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  return parsed;
+}
+
 }  // namespace
 
 void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
                 std::vector<std::string>& errors, const LoadLimits& limits) {
-  if (text.size() > limits.maxFileBytes) {
-    fileError(fileName, sizeLimitMessage(limits), errors);
-    return;
-  }
-  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, errors);
-  YamlReader in(doc, fileName, errors);
-  ClipReader reader(in, limits);
-  for (const std::uint32_t root : doc.roots()) {
-    auto cls = reader.read(doc.node(root));
-    if (!cls) continue;
-    if (const ClipClass* first = library.find(cls->name)) {
-      errors.push_back(cls->keyPos.at("class").str() + ": class '" + cls->name + "' is already defined at " +
-                       first->keyPos.at("class").str());
-      continue;
-    }
-    library.add(std::move(*cls));
-  }
+  ParsedFile file = parseFile(text, fileName, limits);
+  addClasses(file, library, errors);
 }
 
 void checkReferences(const ClipLibrary& library, std::vector<std::string>& errors) {
@@ -137,6 +176,7 @@ void checkReferences(const ClipLibrary& library, std::vector<std::string>& error
       for (const Placement& p : layer.items)
         if (const auto* ref = std::get_if<ClipRef>(&p.content); ref && !library.find(ref->className))
           errors.push_back(p.pos.str() + ": unknown class '" + ref->className + "'");
+  FirstFrameCycles(library, errors).check();
 }
 
 LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
@@ -144,11 +184,7 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   const fs::path root(dir);
   const auto head = loadHead(root, limits, result.errors);
   ClipLibrary library;
-  for (const fs::path& file : clipFiles(root)) {
-    const std::string fileName = "clips/" + file.filename().string();
-    if (const auto text = readFile(file, fileName, limits, result.errors))
-      parseClips(*text, fileName, library, result.errors, limits);
-  }
+  for (ParsedFile& file : parseFiles(clipFiles(root), limits)) addClasses(file, library, result.errors);
   checkReferences(library, result.errors);
   if (head) checkRoot(library, *head, result.errors);
   if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};

@@ -57,7 +57,11 @@ std::string spanText(int first, int last) { return std::to_string(first) + "-" +
 
 std::optional<ClipClass> ClipReader::read(const YamlNode& root) {
   YamlFields<kClassKeyCount> f;
-  if (!in_.fields(root, "class", kClassKeys, f)) return std::nullopt;
+  if (root.kind != YamlNode::Kind::Mapping) {
+    in_.error(root, "a class must be a mapping");
+    return std::nullopt;
+  }
+  in_.fields(root, "class", kClassKeys, f);
   ClipClass cls;
   cls.pos = in_.pos(root);
   for (std::size_t i = 0; i < kClassKeyCount; ++i)
@@ -103,12 +107,16 @@ void ClipReader::readFrameTexts(const YamlNode& value, std::string_view key, boo
   for (std::uint32_t i = 0; i + 1 < value.count; i += 2) {
     const YamlNode& k = doc.child(value, i);
     const YamlNode& v = doc.child(value, i + 1);
-    int frame = 0;
-    std::string text;
-    if (!in_.integer(k, what + " frame", frame) || !frameInClass(k, frame, what) || !in_.string(v, key, text))
+    const auto frame = k.plain ? parseFrame(in_.doc().text(k)) : std::nullopt;
+    if (!frame) {
+      in_.error(k, "'" + std::string(key) + "' maps frame numbers to texts; '" + std::string(in_.doc().text(k)) +
+                       "' is not a frame number");
       continue;
-    if (out.count(frame)) {
-      in_.error(k, "frame " + std::to_string(frame) + " is given twice in '" + std::string(key) + "'");
+    }
+    std::string text;
+    if (!frameInClass(k, *frame, what) || !in_.string(v, key, text)) continue;
+    if (out.count(*frame)) {
+      in_.error(k, "frame " + std::to_string(*frame) + " is given twice in '" + std::string(key) + "'");
       continue;
     }
     if (uniqueTexts) {
@@ -118,7 +126,7 @@ void ClipReader::readFrameTexts(const YamlNode& value, std::string_view key, boo
         continue;
       }
     }
-    out.emplace(frame, std::move(text));
+    out.emplace(*frame, std::move(text));
   }
 }
 
@@ -184,7 +192,11 @@ void ClipReader::readSpan(const YamlNode* value, Placement& p) {
   p.first = 1;
   p.last = frames_;
   if (!value) return;
-  const std::string_view t = value->kind == YamlNode::Kind::Scalar ? in_.doc().text(*value) : std::string_view{};
+  if (value->kind != YamlNode::Kind::Scalar) {
+    in_.error(*value, "'frames' must be 5, 3-9 or all");
+    return;
+  }
+  const std::string_view t = in_.doc().text(*value);
   int first = 1, last = frames_;
   const std::string quoted = "'" + std::string(t) + "'";
   switch (parseSpan(t, frames_, first, last)) {
@@ -207,7 +219,7 @@ void ClipReader::readPlacement(std::span<const YamlNode*> values, Placement& p) 
   if (values[kAt]) in_.pair(*values[kAt], "at", t.x, t.y);
   if (const YamlNode* scale = values[kScale]) {
     if (scale->kind == YamlNode::Kind::Sequence)
-      in_.pair(*scale, "scale", t.scaleX, t.scaleY);
+      in_.pair(*scale, "scale", t.scaleX, t.scaleY, "a number or [sx, sy]");
     else if (in_.number(*scale, "scale", t.scaleX))
       t.scaleY = t.scaleX;
   }

@@ -41,7 +41,11 @@ bool YamlReader::fields(const YamlNode& map, std::string_view what, std::span<co
   if (!isMapping(map, what)) return false;
   for (std::uint32_t i = 0; i + 1 < map.count; i += 2) {
     const YamlNode& key = doc_.child(map, i);
-    const std::string_view name = key.kind == YamlNode::Kind::Scalar ? doc_.text(key) : std::string_view{};
+    if (key.kind != YamlNode::Kind::Scalar) {
+      error(key, "keys must be plain names");
+      continue;
+    }
+    const std::string_view name = doc_.text(key);
     std::size_t slot = 0;
     while (slot < names.size() && names[slot] != name) ++slot;
     if (slot == names.size()) {
@@ -120,12 +124,13 @@ bool YamlReader::color(const YamlNode& n, std::string_view key, std::optional<Co
   return out.has_value();
 }
 
-bool YamlReader::pair(const YamlNode& n, std::string_view key, double& first, double& second) {
+bool YamlReader::pair(const YamlNode& n, std::string_view key, double& first, double& second,
+                      std::string_view shape) {
   const bool shaped = n.kind == YamlNode::Kind::Sequence && n.count == 2;
   const auto a = shaped && doc_.child(n, 0).plain ? parseNumber(doc_.text(doc_.child(n, 0))) : std::nullopt;
   const auto b = shaped && doc_.child(n, 1).plain ? parseNumber(doc_.text(doc_.child(n, 1))) : std::nullopt;
   if (!a || !b) {
-    typeError(n, key, "a pair of numbers [x, y]");
+    typeError(n, key, shape);
     return false;
   }
   first = *a;

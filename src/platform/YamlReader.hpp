@@ -49,7 +49,8 @@ class YamlReader {
   bool boolean(const YamlNode& n, std::string_view key, bool& out);
   bool string(const YamlNode& n, std::string_view key, std::string& out);
   bool color(const YamlNode& n, std::string_view key, std::optional<Color>& out);
-  bool pair(const YamlNode& n, std::string_view key, double& first, double& second);  // [a, b]
+  // A list of two numbers; `shape` words what was expected in the error.
+  bool pair(const YamlNode& n, std::string_view key, double& first, double& second, std::string_view shape = "[x, y]");
 
   // Like number(), but also refuses values below `least`; `what` words the bound ("not be negative").
   bool numberAtLeast(const YamlNode& n, std::string_view key, double least, std::string_view what, double& out);
