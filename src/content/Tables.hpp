@@ -1,5 +1,9 @@
 #pragma once
 
+#include <span>
+
+#include "pages/TimedReturnClip.hpp"
+#include "pages/UnitNavigator.hpp"
 #include "platform/ClipRegistry.hpp"
 
 namespace ebook {
@@ -9,5 +13,17 @@ void bindShell(ClipRegistry& registry);
 void bindPages(ClipRegistry& registry);
 void bindReadAloud(ClipRegistry& registry);
 void bindExercises(ClipRegistry& registry);
+
+// The rows themselves, for the tools that check a book against what the logic expects.
+struct NavigatorRow {
+  const char* className;
+  UnitNavigatorParams params;
+};
+struct TimedRow {
+  const char* className;
+  TimedReturnParams params;
+};
+std::span<const NavigatorRow> navigatorRows();
+std::span<const TimedRow> timedReturnRows();
 
 }  // namespace ebook

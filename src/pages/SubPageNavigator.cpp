@@ -1,0 +1,56 @@
+#include "pages/SubPageNavigator.hpp"
+
+#include <algorithm>
+
+#include "platform/Stage.hpp"
+#include "shell/MediaPaths.hpp"
+
+namespace ebook {
+
+void SubPageNavigator::enteredFrame(int frame) {
+  if (frame == 1) setUp();
+}
+
+void SubPageNavigator::setUp() {
+  stop();
+  color = ColorObject{};
+  stage().sound().stopAll();
+  initi();
+}
+
+void SubPageNavigator::initi() {
+  Node* next = child("next_mc");
+  Node* back = child("back_mc");
+  for (Node* b : {next, back})
+    if (b) b->setHandCursor(true);
+  if (currentFrame() == 1) setPageButton(back, PageButtonState::Dimmed, color);
+  if (next) next->on(Event::Click, this, &SubPageNavigator::nextFun);
+  if (back) back->on(Event::Click, this, &SubPageNavigator::backFun);
+}
+
+// Created anew for each turn, from the tree outside "AllUn".
+void SubPageNavigator::playClick() { stage().sound().play(std::string(media::kInnerPageTurn)); }
+
+void SubPageNavigator::nextFun(const EventInfo&) {
+  stage().sound().stopAll();
+  playClick();
+  for (Node* b : {child("next_mc"), child("back_mc")})
+    if (b) b->setHandCursor(true);
+  gotoAndStop(std::min(currentFrame() + 1, totalFrames()));
+  if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
+  if (Node* back = child("back_mc")) {
+    back->setTakesPointer(true);
+    back->setColorAdjust(color.set_brightness(0));
+  }
+}
+
+// Unlike next, back shows the page before it stops the sounds and clicks, so the click is heard
+// also when back returns to frame 1 (whose set-up stops all sounds).
+void SubPageNavigator::backFun(const EventInfo&) {
+  gotoAndStop(std::max(currentFrame() - 1, 1));
+  stage().sound().stopAll();
+  playClick();
+  setPageButton(child("next_mc"), PageButtonState::Normal, color);
+}
+
+}  // namespace ebook

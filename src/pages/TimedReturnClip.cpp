@@ -1,0 +1,29 @@
+#include "pages/TimedReturnClip.hpp"
+
+#include "platform/Stage.hpp"
+
+namespace ebook {
+
+void TimedReturnClip::enteredFrame(int frame) {
+  if (frame == 1) {
+    stop();
+    dropTimer();
+  } else if (frame == 2) {
+    dropTimer();
+    everySecond = stage().timers().create(*this, params_.periodMs);
+    seconds = 0;
+    stage().timers().start(everySecond, stage().now(), Handler::of(this, &TimedReturnClip::update));
+  }
+}
+
+void TimedReturnClip::dropTimer() {
+  if (everySecond == 0) return;
+  stage().timers().destroy(everySecond);
+  everySecond = 0;
+}
+
+void TimedReturnClip::update(const EventInfo&) {
+  if (++seconds == params_.ticks) gotoAndStop(1);
+}
+
+}  // namespace ebook

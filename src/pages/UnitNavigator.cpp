@@ -1,0 +1,117 @@
+#include "pages/UnitNavigator.hpp"
+
+#include <algorithm>
+
+#include "platform/Stage.hpp"
+#include "shell/MediaPaths.hpp"
+#include "shell/NumberedName.hpp"
+
+namespace ebook {
+namespace {
+constexpr unsigned kTabs = 3;
+}
+
+bool UnitNavigatorParams::narrated(int page) const {
+  return page < threshold && std::find(excluded.begin(), excluded.end(), page) == excluded.end();
+}
+
+UnitNavigator::UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params)
+    : Clip(stage, cls), params_(std::move(params)) {}
+
+void UnitNavigator::enteredFrame(int frame) {
+  if (frame == 1) pageOneSetUp();
+}
+
+void UnitNavigator::pageOneSetUp() {
+  stop();
+  color = ColorObject{};
+  myExternalSound = Sound(stage().sound(), std::string(media::kPageTurn));
+  loadSound();
+  initi();
+}
+
+void UnitNavigator::initi() {
+  Node* next = child("next_mc");
+  Node* back = child("back_mc");
+  for (Node* b : {next, back})
+    if (b) b->setHandCursor(true);
+  if (currentFrame() == 1) setPageButton(back, PageButtonState::Dimmed, color);
+  if (next) next->on(Event::Click, this, &UnitNavigator::nextFun);
+  if (back) back->on(Event::Click, this, &UnitNavigator::backFun);
+  for (unsigned k = 0; k < kTabs; ++k) {
+    if (Clip* t = tab(k)) {
+      t->on(Event::Press, this, &UnitNavigator::threeButton);
+      t->setHandCursor(true);
+      t->gotoAndStop(1);
+    }
+  }
+  if (Clip* first = tab(0)) first->gotoAndStop(2);
+}
+
+void UnitNavigator::loadSound() {
+  stage().sound().stopAll();
+  title_.start(stage().sound(), media::pageNarration(params_.unit, unsigned(currentFrame())));
+}
+
+Clip* UnitNavigator::tab(unsigned index) const {
+  Node* n = child(numbered("btn", index));
+  return n ? n->asClip() : nullptr;
+}
+
+void UnitNavigator::showTab(unsigned index) {
+  for (unsigned k = 0; k < kTabs; ++k)
+    if (Clip* t = tab(k)) t->gotoAndStop(1);
+  if (Clip* t = tab(index)) t->gotoAndStop(2);
+}
+
+void UnitNavigator::highlightSectionInEffect() {
+  for (unsigned k = 0; k < kTabs; ++k)
+    if (Clip* t = tab(k)) t->gotoAndStop(1);
+  const std::string label = currentLabel();
+  if (label.empty()) return;
+  stage().log().write(label);
+  const unsigned section = indexAfter(label, 2);
+  currentButtonNum1 = currentButtonNum2 = section;
+  if (Clip* t = tab(section)) t->gotoAndStop(2);
+}
+
+void UnitNavigator::nextFun(const EventInfo&) {
+  stage().sound().stopAll();
+  for (Node* b : {child("next_mc"), child("back_mc")})
+    if (b) b->setHandCursor(true);
+  // The new page's components run their set-ups inside gotoAndStop, before the click and the
+  // narration start, so a sound one of them plays in its set-up is cut on narrated pages.
+  gotoAndStop(std::min(currentFrame() + 1, totalFrames()));
+  myChannel = myExternalSound.play();
+  if (params_.narrated(currentFrame())) loadSound();
+  if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
+  if (Node* back = child("back_mc")) {
+    back->setTakesPointer(true);
+    back->setColorAdjust(color.set_brightness(0));
+  }
+  highlightSectionInEffect();
+}
+
+void UnitNavigator::backFun(const EventInfo&) {
+  stage().sound().stopAll();
+  // Entering page 1 runs the page-1 set-up right here (narration, back dimmed, first tab lit).
+  gotoAndStop(std::max(currentFrame() - 1, 1));
+  myChannel = myExternalSound.play();
+  if (params_.narrated(currentFrame())) loadSound();
+  setPageButton(child("next_mc"), PageButtonState::Normal, color);
+  highlightSectionInEffect();
+}
+
+void UnitNavigator::threeButton(const EventInfo& e) {
+  currentButton = e.currentTarget;
+  currentButtonNum = indexAfter(currentButton->name(), 3);
+  stage().sound().stopAll();
+  showTab(currentButtonNum);
+  gotoAndStop(numbered("fr", currentButtonNum));
+  setPageButton(child("next_mc"), PageButtonState::Normal, color);
+  setPageButton(child("back_mc"), PageButtonState::Normal, color);
+  if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
+  if (currentFrame() == 1) setPageButton(child("back_mc"), PageButtonState::Dimmed, color);
+}
+
+}  // namespace ebook

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pages/PageButton.hpp"
+#include "platform/Clip.hpp"
+#include "platform/Sound.hpp"
+
+namespace ebook {
+
+struct UnitNavigatorParams {
+  unsigned unit = 1;              // N of the narration folder "AllUn/unN/sounds/"
+  int threshold = 1;              // pages below it are narrated...
+  std::vector<int> excluded;      // ...except these
+  bool narrated(int page) const;
+};
+
+// A unit's pages are the frames of one clip, turned by next and back and reached by the three
+// section tabs; narrated pages play their narration when they are reached.
+class UnitNavigator : public Clip {
+ public:
+  UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params);
+  const UnitNavigatorParams& params() const { return params_; }
+
+ protected:
+  void enteredFrame(int frame) override;
+
+ private:
+  void pageOneSetUp();
+  void initi();
+  void threeButton(const EventInfo& e);
+  void nextFun(const EventInfo& e);
+  void backFun(const EventInfo& e);
+  void loadSound();
+  void highlightSectionInEffect();
+  void showTab(unsigned index);
+  Clip* tab(unsigned index) const;
+
+  UnitNavigatorParams params_;
+  ColorObject color;
+  Sound myExternalSound;
+  ChannelId myChannel = 0;
+  NarrationSlot title_;  // titleSound, titleChannel
+  Node* currentButton = nullptr;
+  unsigned currentButtonNum = 0;
+  unsigned currentButtonNum1 = 0, currentButtonNum2 = 0;
+};
+
+}  // namespace ebook

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Clip.hpp"
+#include "shell/HoverFeedback.hpp"
+
+namespace ebook {
+
+struct BookHostParams {
+  std::vector<std::vector<std::string>> allTopics;  // per unit, its page navigator classes
+};
+
+// The unit book host: it opens the unit the menu recorded, on top of its own content, and closes
+// it again with its home button.
+class BookHost : public Clip {
+ public:
+  BookHost(Stage& stage, const ClipClass& cls, BookHostParams params);
+  Clip* loader() const { return loader_.get(); }
+
+ protected:
+  void enteredFrame(int frame) override;
+
+ private:
+  void init();
+  void homePage(const EventInfo& e);
+
+  BookHostParams params_;
+  std::vector<std::vector<std::string>> allTopics_;
+  const unsigned currentClickedNum_ = 0;
+  unsigned ii_ = 0;
+  std::shared_ptr<Clip> loader_;
+  HoverFeedback hover_;
+};
+
+}  // namespace ebook

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Clip.hpp"
+#include "shell/HoverFeedback.hpp"
+
+namespace ebook {
+
+// The outermost clip: the intro on its start frame, the units area on its units frame, the exit
+// button on both, and the one exit dialog, added on top while it is open.
+class RootScreen : public Clip {
+ public:
+  RootScreen(Stage& stage, const ClipClass& cls);
+  Clip* exitDialog() const { return Exit_mc.get(); }
+
+ protected:
+  void enteredFrame(int frame) override;
+
+ private:
+  void startFrameSetUp();
+  void Exit_(const EventInfo& e);
+  void closeExitDialog(const EventInfo& e);
+  void quitBook(const EventInfo& e);
+
+  HoverFeedback hover_;
+  std::shared_ptr<Clip> Exit_mc;
+};
+
+}  // namespace ebook

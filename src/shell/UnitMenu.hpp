@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Clip.hpp"
+#include "platform/Sound.hpp"
+#include "shell/HoverFeedback.hpp"
+
+namespace ebook {
+
+struct UnitMenuParams {
+  std::vector<std::string> allUnitsTitle;  // in book order
+};
+
+// The menu of the units; a press on a unit button opens that unit in the units area.
+class UnitMenu : public Clip {
+ public:
+  UnitMenu(Stage& stage, const ClipClass& cls, UnitMenuParams params);
+  // The unit last chosen, 1 to 4 (0 before the first press); the unit book host reads it.
+  unsigned currentClickedUnitNum() const { return currentClickedUnitNum_; }
+
+ protected:
+  void enteredFrame(int frame) override;
+
+ private:
+  void countact_();
+  void init();
+  void navgationUnits(const EventInfo& e);
+  void loadSound();
+  void Play_fun(const EventInfo& e);
+
+  UnitMenuParams params_;
+  unsigned unitNum_ = 0;
+  std::vector<std::string> allUnitsTitle_;
+  Node* currentClickedUnit_ = nullptr;
+  unsigned currentClickedUnitNum_ = 0;
+  NarrationSlot title_;  // titleSound, titleChannel
+  HoverFeedback hover_;
+};
+
+}  // namespace ebook
