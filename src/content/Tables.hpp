@@ -5,6 +5,8 @@
 #include "pages/TimedReturnClip.hpp"
 #include "pages/UnitNavigator.hpp"
 #include "platform/ClipRegistry.hpp"
+#include "readaloud/ReadAloudPanel.hpp"
+#include "readaloud/WordReader.hpp"
 
 namespace ebook {
 
@@ -23,7 +25,17 @@ struct TimedRow {
   const char* className;
   TimedReturnParams params;
 };
+struct PanelRow {
+  const char* className;
+  PanelParams params;
+};
+struct WordReaderRow {
+  const char* className;
+  WordReaderParams params;
+};
 std::span<const NavigatorRow> navigatorRows();
+std::span<const PanelRow> panelRows();
+std::span<const WordReaderRow> wordReaderRows();
 std::span<const TimedRow> timedReturnRows();
 
 }  // namespace ebook

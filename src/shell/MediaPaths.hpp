@@ -32,14 +32,14 @@ inline std::string pageNarration(unsigned unit, unsigned page) {
   return join({"AllUn/un", unit, "/sounds/menu_a", page - 1, ".mp3"});
 }
 
-enum class ButtonKind { Read, Paragraph };
+inline constexpr std::string_view kReadStem = "read";
+inline constexpr std::string_view kParagraphStem = "par";
 
 // A read-aloud button's narration: G is the page (the grandparent's frame), P the parent's frame
 // (panels of the short form leave it out), n the button's index.
-inline std::string panelNarration(std::string_view unitFolder, ButtonKind kind, unsigned g, const unsigned* p,
+inline std::string panelNarration(std::string_view unitFolder, std::string_view stem, unsigned g, const unsigned* p,
                                   unsigned n) {
-  const std::string_view stem = kind == ButtonKind::Read ? "/sounds/read" : "/sounds/par";
-  std::string out = join({"AllUn/", unitFolder, stem, g});
+  std::string out = join({"AllUn/", unitFolder, "/sounds/", stem, g});
   if (p) out += std::to_string(*p);
   return out + join({n, ".mp3"});
 }

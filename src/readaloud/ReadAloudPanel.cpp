@@ -1,0 +1,100 @@
+#include "readaloud/ReadAloudPanel.hpp"
+
+#include "platform/Stage.hpp"
+#include "shell/MediaPaths.hpp"
+#include "shell/NumberedName.hpp"
+
+namespace ebook {
+
+void ReadAloudPanel::enteredFrame(int frame) {
+  if (frame != 1) return;
+  stop();
+  narration_ = NarrationSlot{};
+  voicesNum_ = params_.voicesNum;
+  parNum_ = params_.parNum;
+  beforeInit();
+  init();
+  init0();
+}
+
+Clip* ReadAloudPanel::numberedClip(const char* prefix, unsigned index) const {
+  Node* n = child(numbered(prefix, index));
+  return n ? n->asClip() : nullptr;
+}
+
+void ReadAloudPanel::init() {
+  for (unsigned k = 0; k < voicesNum_; ++k) {
+    if (Node* read = child(numbered("read", k))) {
+      read->on(Event::Click, this, &ReadAloudPanel::navegatevoices);
+      read->setHandCursor(true);
+      read->setPointerAsWhole(true);
+    }
+  }
+  afterInit();
+}
+
+void ReadAloudPanel::init0() {
+  for (unsigned k = 0; k < parNum_; ++k) {
+    if (Node* par = child(numbered("par", k))) {
+      par->on(Event::Click, this, &ReadAloudPanel::navegatevoices0);
+      par->setHandCursor(true);
+      par->setPointerAsWhole(true);
+    }
+    if (Node* box = child(numbered("box", k))) box->setVisible(false);
+  }
+}
+
+void ReadAloudPanel::resetButtons() {
+  for (unsigned k = 0; k < voicesNum_; ++k)
+    if (Clip* read = numberedClip("read", k)) read->gotoAndStop(1);
+  for (unsigned k = 0; k < parNum_; ++k) {
+    if (Clip* par = numberedClip("par", k)) par->gotoAndStop(1);
+    if (Node* box = child(numbered("box", k))) box->setVisible(false);
+  }
+}
+
+void ReadAloudPanel::applyObjectRule(bool readClicked) {
+  for (unsigned k = 0; k < params_.objNum; ++k)
+    if (Clip* obj = numberedClip("obj", k)) obj->gotoAndStop(1);
+  if (readClicked && currentClickedNum_ < params_.objNum)
+    if (Clip* obj = numberedClip("obj", currentClickedNum_)) obj->gotoAndStop(2);
+}
+
+void ReadAloudPanel::navegatevoices(const EventInfo& e) {
+  stage().sound().stopAll();
+  currentClickedNum_ = indexAfter(e.currentTarget->name(), 4);
+  stage().log().write("currentClickedNumLAst==" + std::to_string(currentClickedNum_));
+  resetButtons();
+  applyObjectRule(true);
+  if (Clip* clicked = e.currentTarget->asClip()) clicked->gotoAndStop(2);
+  loadSound();
+}
+
+void ReadAloudPanel::navegatevoices0(const EventInfo& e) {
+  stage().sound().stopAll();
+  currentClickedNum_ = indexAfter(e.currentTarget->name(), 3);
+  stage().log().write("hiiiiiiiii" + std::to_string(currentClickedNum_));
+  resetButtons();
+  applyObjectRule(false);
+  if (Node* box = child(numbered("box", currentClickedNum_))) box->setVisible(true);
+  if (Clip* clicked = e.currentTarget->asClip()) clicked->gotoAndStop(2);
+  loadSound0();
+}
+
+void ReadAloudPanel::loadSound() { playNarration(media::kReadStem); }
+void ReadAloudPanel::loadSound0() { playNarration(media::kParagraphStem); }
+
+// The page and the parent's frame are read now, at the click: the same button plays another file
+// once its parent or the navigator shows another frame.
+void ReadAloudPanel::playNarration(std::string_view stem) {
+  narration_.clear(stage().sound());
+  const Clip* parentClip = parent() ? parent()->asClip() : nullptr;
+  const Clip* page = parent() && parent()->parent() ? parent()->parent()->asClip() : nullptr;
+  const unsigned g = page ? unsigned(page->currentFrame()) : 1;
+  const unsigned p = parentClip ? unsigned(parentClip->currentFrame()) : 1;
+  stage().log().write("currentFrame====" + std::to_string(p));
+  const bool withParent = params_.numbers == PathNumbers::PageParentIndex;
+  narration_.start(stage().sound(), media::panelNarration(params_.unitFolder, stem, g, withParent ? &p : nullptr, currentClickedNum_));
+}
+
+}  // namespace ebook

@@ -1,0 +1,48 @@
+#include "readaloud/WordReader.hpp"
+
+#include "platform/Stage.hpp"
+#include "shell/MediaPaths.hpp"
+#include "shell/NumberedName.hpp"
+
+namespace ebook {
+
+void WordReader::enteredFrame(int frame) {
+  if (frame != 1) return;
+  stop();
+  word_ = NarrationSlot{};
+  init();
+}
+
+void WordReader::init() {
+  voicesNum_ = params_.voicesNum;
+  for (unsigned k = 0; k < voicesNum_; ++k) {
+    Node* read = child(numbered("read", k));
+    if (!read) continue;
+    read->on(params_.startsOn, this, &WordReader::navegatevoices);
+    if (playsOn()) read->on(Event::Leave, this, &WordReader::navegatevoicesOUT);
+    read->setHandCursor(true);
+    read->setPointerAsWhole(true);
+  }
+}
+
+void WordReader::navegatevoices(const EventInfo& e) {
+  stage().sound().stopAll();
+  currentClickedNum_ = indexAfter(e.currentTarget->name(), 4);
+  stage().log().write("currentClickedNumLAst==" + std::to_string(currentClickedNum_));
+  for (unsigned k = 0; k < voicesNum_; ++k)
+    if (Node* read = child(numbered("read", k)); read && read->asClip()) read->asClip()->gotoAndStop(1);
+  if (Clip* button = e.currentTarget->asClip()) playsOn() ? button->gotoAndPlay(1) : button->gotoAndStop(2);
+  loadSound();
+}
+
+void WordReader::navegatevoicesOUT(const EventInfo& e) {
+  if (Clip* button = e.currentTarget->asClip()) button->gotoAndStop(1);
+}
+
+void WordReader::loadSound() {
+  const Clip* parentClip = parent() ? parent()->asClip() : nullptr;
+  stage().log().write("currentFrame====" + std::to_string(parentClip ? parentClip->currentFrame() : 1));
+  word_.start(stage().sound(), media::word(params_.stem, currentClickedNum_));
+}
+
+}  // namespace ebook

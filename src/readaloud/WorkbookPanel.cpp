@@ -1,0 +1,30 @@
+#include "readaloud/WorkbookPanel.hpp"
+
+namespace ebook {
+
+void WorkbookPanel::afterInit() {
+  if (Node* wb = child("Wb_Btn")) {
+    wb->on(Event::Click, this, &WorkbookPanel::mirorAct);
+    wb->setHandCursor(true);
+  }
+}
+
+void WorkbookPanel::mirorAct(const EventInfo&) {
+  Clip* navigator = parent() && parent()->parent() ? parent()->parent()->asClip() : nullptr;
+  if (!navigator) return;
+  if (Node* tab = navigator->child("btn1"); tab && tab->asClip()) tab->asClip()->gotoAndStop(2);
+  if (Node* tab = navigator->child("btn0"); tab && tab->asClip()) tab->asClip()->gotoAndStop(1);
+  if (Node* next = navigator->child("next_mc")) {
+    next->setHandCursor(true);
+    next->setTakesPointer(true);
+    next->setColorAdjust(color.set_brightness(0));
+  }
+  if (Node* back = navigator->child("back_mc")) {
+    back->setTakesPointer(true);
+    back->setColorAdjust(color.set_brightness(0));
+    back->setHandCursor(true);
+  }
+  navigator->gotoAndStop(params().workbookTarget);
+}
+
+}  // namespace ebook
