@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the e-book needs to build, test and run, when any is missing.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libmpg123-dev
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-sil-andika fonts-dejavu-core
+          espeak-ng lame sox xvfb xdotool x11-apps imagemagick)
+if [[ "${1:-}" == "--run-only" ]]; then
+  packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libmpg123-dev
+            fonts-sil-andika fonts-dejavu-core espeak-ng lame sox)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
