@@ -1,0 +1,241 @@
+#include "desktop/CairoRenderer.hpp"
+
+#include <cmath>
+
+#include "desktop/TextPainter.hpp"
+#include "platform/ShapeNode.hpp"
+#include "platform/Stage.hpp"
+
+namespace ebook {
+
+namespace {
+
+void setSource(cairo_t* cr, const Color& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha); }
+
+void setMatrix(cairo_t* cr, const Matrix& m) {
+  const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+  cairo_set_matrix(cr, &cm);
+}
+
+cairo_rectangle_int_t pixelsOf(const Rect& r) {
+  const int x = int(std::floor(r.left)), y = int(std::floor(r.top));
+  return {x, y, int(std::ceil(r.right)) - x, int(std::ceil(r.bottom)) - y};
+}
+
+bool touches(const cairo_region_t* clip, const Rect& r) {
+  if (r.empty()) return false;
+  const cairo_rectangle_int_t px = pixelsOf(r);
+  return cairo_region_contains_rectangle(clip, &px) != CAIRO_REGION_OVERLAP_OUT;
+}
+
+void shapePath(cairo_t* cr, const ShapeSpec& s) {
+  const auto& p = s.points;
+  switch (s.kind) {
+    case ShapeSpec::Kind::Rect: {
+      if (p.size() < 2) return;
+      const Rect r{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y)};
+      const double rad = std::min({s.radius, r.width() / 2, r.height() / 2});
+      if (rad <= 0) {
+        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+        return;
+      }
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, r.right - rad, r.top + rad, rad, -M_PI / 2, 0);
+      cairo_arc(cr, r.right - rad, r.bottom - rad, rad, 0, M_PI / 2);
+      cairo_arc(cr, r.left + rad, r.bottom - rad, rad, M_PI / 2, M_PI);
+      cairo_arc(cr, r.left + rad, r.top + rad, rad, M_PI, 3 * M_PI / 2);
+      cairo_close_path(cr);
+      return;
+    }
+    case ShapeSpec::Kind::Ellipse: {
+      if (p.size() < 2) return;
+      const double rx = std::fabs(p[1].x - p[0].x) / 2, ry = std::fabs(p[1].y - p[0].y) / 2;
+      if (rx <= 0 || ry <= 0) return;
+      cairo_save(cr);
+      cairo_translate(cr, (p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2);
+      cairo_scale(cr, rx, ry);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      return;
+    }
+    case ShapeSpec::Kind::Line:
+    case ShapeSpec::Kind::Polygon:
+    case ShapeSpec::Kind::Polyline:
+      for (std::size_t i = 0; i < p.size(); ++i) (i == 0 ? cairo_move_to : cairo_line_to)(cr, p[i].x, p[i].y);
+      if (s.kind == ShapeSpec::Kind::Polygon && p.size() > 2) cairo_close_path(cr);
+      return;
+  }
+}
+
+void drawShape(cairo_t* cr, const ShapeSpec& s, double alpha) {
+  shapePath(cr, s);
+  const Paint& paint = s.paint;
+  if (paint.fill && s.kind != ShapeSpec::Kind::Line) {
+    setSource(cr, *paint.fill, alpha);
+    cairo_fill_preserve(cr);
+  }
+  if (paint.stroke && paint.strokeWidth > 0) {
+    setSource(cr, *paint.stroke, alpha);
+    cairo_set_line_width(cr, paint.strokeWidth);
+    const bool box = s.kind == ShapeSpec::Kind::Rect || s.kind == ShapeSpec::Kind::Ellipse;
+    cairo_set_line_join(cr, box ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, box ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    cairo_stroke_preserve(cr);
+  }
+  cairo_new_path(cr);
+}
+
+void drawImage(cairo_t* cr, cairo_surface_t* img, const ImageSpec& spec, double alpha) {
+  const double w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+  cairo_translate(cr, spec.box.left, spec.box.top);
+  if (spec.box.width() > 0 && spec.box.height() > 0) cairo_scale(cr, spec.box.width() / w, spec.box.height() / h);
+  cairo_set_source_surface(cr, img, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no fading at the edges
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_clip(cr);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
+}  // namespace
+
+CairoRenderer::CairoRenderer(Stage& stage)
+    : stage_(stage), text_(std::make_shared<TextPainter>()), images_(stage.book().dir) {
+  // The stage keeps the painter alive through its measurer, whatever happens to this renderer.
+  stage_.setTextMeasurer([text = text_](const TextSpec& spec) { return text->measure(spec); });
+}
+
+CairoRenderer::~CairoRenderer() = default;
+
+bool CairoRenderer::upToDate() const { return !full_ && revision_ == stage_.revision(); }
+
+std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target) {
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  if (w != width_ || h != height_) {
+    width_ = w;
+    height_ = h;
+    full_ = true;
+    fit_ = FitTransform::of(stage_.info().width, stage_.info().height, w, h);
+  }
+  if (upToDate()) return {};
+  revision_ = stage_.revision();
+  cairo_region_t* region = damage(target);
+  std::vector<cairo_rectangle_int_t> drawn(std::size_t(cairo_region_num_rectangles(region)));
+  for (std::size_t i = 0; i < drawn.size(); ++i) cairo_region_get_rectangle(region, int(i), &drawn[i]);
+  if (!drawn.empty()) {
+    cairo_t* cr = cairo_create(target);
+    for (const auto& r : drawn) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    const Rect stage = fit_.stageArea();
+    cairo_rectangle(cr, stage.left, stage.top, stage.width(), stage.height());
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    drawRange(cr, 0, next_.items().size(), 1, region);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+  }
+  cairo_region_destroy(region);
+  std::swap(shown_, next_);
+  text_->endFrame();
+  return drawn;
+}
+
+// The pixels to draw: what differs from the frame shown, or everything.
+cairo_region_t* CairoRenderer::damage(cairo_surface_t* target) {
+  next_.build(stage_, fit_.matrix(), *text_, images_);
+  const cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+  cairo_region_t* region = cairo_region_create();
+  if (full_ || !DisplayList::diff(shown_, next_, region)) {
+    cairo_region_destroy(region);
+    region = cairo_region_create_rectangle(&all);
+  }
+  cairo_region_intersect_rectangle(region, &all);
+  full_ = false;
+  return region;
+}
+
+void CairoRenderer::drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip) {
+  for (std::size_t i = from; i < to; i = next_.items()[i].end) {
+    const DisplayItem& item = next_.items()[i];
+    if (touches(clip, item.subtreeBox)) drawItem(cr, item, alpha, clip);
+  }
+}
+
+void CairoRenderer::drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip) {
+  const std::size_t self = std::size_t(&item - next_.items().data());
+  if (!item.group) {
+    drawOwn(cr, item, alpha * item.alpha);
+    drawRange(cr, self + 1, item.end, alpha * item.alpha, clip);
+    return;
+  }
+  // The group covers the subtree's pixels only, so its size follows the subtree, not the output.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  const cairo_rectangle_int_t px = pixelsOf(item.subtreeBox);
+  cairo_rectangle(cr, px.x, px.y, px.width, px.height);
+  cairo_clip(cr);
+  cairo_push_group(cr);
+  drawOwn(cr, item, 1);
+  drawRange(cr, self + 1, item.end, 1, clip);
+  cairo_pattern_t* group = cairo_pop_group(cr);
+  adjustBrightness(group, item.brightness);
+  cairo_set_source(cr, group);
+  cairo_paint_with_alpha(cr, alpha * item.alpha);
+  cairo_pattern_destroy(group);
+  cairo_restore(cr);
+}
+
+void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) {
+  if (item.box.empty()) return;
+  cairo_save(cr);
+  setMatrix(cr, item.m);
+  switch (item.node->kind()) {
+    case NodeKind::Shape: drawShape(cr, static_cast<const ShapeNode*>(item.node)->spec(), alpha); break;
+    case NodeKind::Image: {
+      const auto* node = static_cast<const ImageNode*>(item.node);
+      if (cairo_surface_t* img = images_.get(node->spec().source)) drawImage(cr, img, node->spec(), alpha);
+      break;
+    }
+    case NodeKind::Text: {
+      const auto* field = static_cast<const TextField*>(item.node);
+      const std::size_t caret = field->caret();
+      text_->draw(cr, field->spec(), alpha, item.focused ? &caret : nullptr);
+      break;
+    }
+    case NodeKind::Clip:
+    case NodeKind::Container: break;
+  }
+  cairo_restore(cr);
+}
+
+// Every colour channel times (1 + brightness), alpha unchanged: on premultiplied pixels that is the
+// same factor on the stored channels.
+void CairoRenderer::adjustBrightness(cairo_pattern_t* group, double brightness) {
+  cairo_surface_t* s = nullptr;
+  if (brightness == 0 || cairo_pattern_get_surface(group, &s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32)
+    return;
+  cairo_surface_flush(s);
+  const double k = std::max(0.0, 1 + brightness);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      const auto scale = [&](int shift) {
+        return std::min<std::uint32_t>(a, std::uint32_t(std::lround(double((p >> shift) & 0xFF) * k))) << shift;
+      };
+      row[x] = (a << 24) | scale(16) | scale(8) | scale(0);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+}  // namespace ebook

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "desktop/DisplayList.hpp"
+#include "desktop/FitTransform.hpp"
+#include "desktop/ImageCache.hpp"
+
+namespace ebook {
+
+class Stage;
+class TextPainter;
+struct DisplayItem;
+
+// Draws the stage's display tree into a cairo image surface, the stage fitted to the surface with
+// black margins. Only what changed since the previous call is drawn again. Creating it installs the
+// Pango text measurer on the stage, so text boxes match what is drawn; create it before Stage::start().
+class CairoRenderer {
+ public:
+  explicit CairoRenderer(Stage& stage);
+  ~CairoRenderer();
+  CairoRenderer(const CairoRenderer&) = delete;
+  CairoRenderer& operator=(const CairoRenderer&) = delete;
+
+  // Brings `target` (an ARGB32 or RGB24 image surface, the same one each call) up to date; returns the
+  // pixel rectangles drawn, none when nothing changed.
+  std::vector<cairo_rectangle_int_t> render(cairo_surface_t* target);
+  // The next render draws everything (the target's pixels were lost or replaced).
+  void invalidate() { full_ = true; }
+  bool upToDate() const;
+  // The fit of the stage into the last target; maps window pixels to stage coordinates.
+  const FitTransform& fit() const { return fit_; }
+
+ private:
+  cairo_region_t* damage(cairo_surface_t* target);
+  void drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip);
+  void drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip);
+  void drawOwn(cairo_t* cr, const DisplayItem& item, double alpha);
+  static void adjustBrightness(cairo_pattern_t* group, double brightness);
+
+  Stage& stage_;
+  std::shared_ptr<TextPainter> text_;
+  ImageCache images_;
+  DisplayList shown_, next_;
+  FitTransform fit_;
+  std::uint64_t revision_ = 0;
+  int width_ = 0, height_ = 0;
+  bool full_ = true;
+};
+
+}  // namespace ebook

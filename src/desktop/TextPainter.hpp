@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Graphic.hpp"
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+
+namespace ebook {
+
+// Lays texts out with Pango and draws them. Layouts are made once per text and style; at an
+// axis-aligned scale a text is rasterised once per scale into a mask and then only composited, since
+// rasterising glyphs is most of the cost of a frame.
+class TextPainter {
+ public:
+  static constexpr double kInputPadding = 4;
+
+  TextPainter();
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  // The laid-out box of a text in its local space (for an input field, its box).
+  Rect measure(const TextSpec& spec);
+  // Everything a text may paint in its local space: glyph ink, its box, a caret.
+  Rect paintBox(const TextSpec& spec);
+  // Draws the text (an input field with its box, and its caret when `caret` is set) with the cairo
+  // context's current matrix; `alpha` multiplies its colours' opacity.
+  void draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret);
+  // A hash of what decides the text's pixels.
+  static std::uint64_t lookOf(const TextSpec& spec);
+  // Ends a frame: drops what was not used lately once the caches grow too big.
+  void endFrame();
+
+ private:
+  struct Layout;
+  struct Mask;
+  Layout& layout(const TextSpec& spec);
+  Point layoutOrigin(const TextSpec& spec, const Layout& l) const;
+  void drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha);
+  void drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, std::size_t caret, double alpha);
+  const Mask& mask(const std::string& key, const Layout& l, double scale);
+  static std::string keyOf(const TextSpec& spec);
+
+  PangoContext* context_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
+  std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
+  std::size_t maskBytes_ = 0;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace ebook
