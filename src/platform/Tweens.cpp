@@ -39,7 +39,8 @@ void Tweens::advance(double ms) {
     auto node = t.node.lock();
     if (!node) continue;
     t.elapsedMs += ms;
-    const double progress = t.durationMs <= 0 ? 1 : std::min(1.0, t.elapsedMs / t.durationMs);
+    // Time arrives in slices whose sum can fall a hair short of the duration.
+    const double progress = t.durationMs <= 0 || t.elapsedMs >= t.durationMs - 1e-6 ? 1 : t.elapsedMs / t.durationMs;
     write(*node, t.property, progress >= 1 ? t.to : t.from + (t.to - t.from) * t.easing(progress));
     if (progress < 1) tweens_.push_back(std::move(t));
   }
