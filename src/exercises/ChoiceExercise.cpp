@@ -1,0 +1,133 @@
+#include "exercises/ChoiceExercise.hpp"
+
+#include <charconv>
+
+#include "platform/Stage.hpp"
+
+namespace ebook {
+namespace {
+
+std::string areaName(unsigned question, unsigned choice) {
+  return "ch" + std::to_string(question) + std::to_string(choice);
+}
+
+struct Answer {
+  unsigned question = 0;
+  char choice = 0;
+};
+
+unsigned digits(std::string_view text) {
+  unsigned value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// The choice number is always one character, so "ch62" is question 6, choice 2 and "ch112" is
+// question 11, choice 2.
+std::optional<Answer> readAreaName(const std::string& name) {
+  if (name.size() == 4) return Answer{digits(std::string_view(name).substr(2, 1)), name[3]};
+  if (name.size() == 5) return Answer{digits(std::string_view(name).substr(2, 2)), name[4]};
+  return std::nullopt;
+}
+
+}  // namespace
+
+ChoiceExercise::ChoiceExercise(Stage& stage, const ClipClass& cls, Row row)
+    : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
+
+void ChoiceExercise::enteredFrame(int frame) {
+  if (frame != 1) return;
+  stop();
+  numOfQuestion = static_cast<unsigned>(row_.rightAns.size());
+  numOfChoices = row_.choices;
+  resetTryCount();
+  rightAns = row_.rightAns;
+  yourAns.clear();
+  // The check button keeps its authored state, with no action, until the first choice is clicked.
+  init();
+}
+
+void ChoiceExercise::init() {
+  yourAns.assign(numOfQuestion, std::nullopt);
+  for (unsigned q = 1; q <= numOfQuestion; ++q) {
+    for (unsigned c = 1; c <= numOfChoices; ++c) {
+      Node* area = child(areaName(q, c));
+      if (!area) continue;
+      area->setPointerAsWhole(true);
+      area->setHandCursor(true);
+      area->on(Event::Click, this, &ChoiceExercise::selectAnswer);
+      area->setTakesPointer(true);
+    }
+    creatSelectors(q);
+  }
+  createRefreshBtn();
+}
+
+void ChoiceExercise::creatSelectors(unsigned question) {
+  auto made = stage().create(row_.selectorClass);
+  if (!made) return;
+  made->gotoAndStop(row_.selectorFrame);
+  made->setPosition({0, 0});
+  made->setVisible(false);
+  made->setName("selector" + std::to_string(question));
+  addChild(made);
+}
+
+void ChoiceExercise::selectAnswer(const EventInfo& e) {
+  stage().log().write("hiiii");
+  makeCheckLive();
+  Node* area = e.currentTarget;
+  const auto answer = readAreaName(area->name());
+  if (!answer || answer->question < 1 || answer->question > numOfQuestion) return;
+  if (Node* frame = selector(answer->question)) {
+    frame->setPosition({area->x(), area->y()});
+    // A hidden node has no box to scale, so the selector is shown before it takes the area's size.
+    frame->setVisible(true);
+    frame->setWidth(area->width());
+    frame->setHeight(area->height());
+  }
+  yourAns[answer->question - 1] = std::string(1, answer->choice);
+}
+
+// A wrong answer stays recorded although its selector is hidden, so checking again fails again.
+void ChoiceExercise::finalResult(const EventInfo&) {
+  bool allRight = true;
+  for (unsigned k = 0; k < numOfQuestion; ++k) {
+    if (yourAns[k] && *yourAns[k] == rightAns[k]) continue;
+    allRight = false;
+    hideSelector(k + 1);
+  }
+  if (allRight) acceptAnswers(choiceAreas());
+  else numberOfTry();
+}
+
+void ChoiceExercise::PlayAgain(const EventInfo&) {
+  clearForTryAgain();
+  yourAns.clear();
+  removeAround();
+  init();
+}
+
+void ChoiceExercise::removeAround() {
+  for (unsigned q = 1; q <= numOfQuestion; ++q)
+    if (Node* frame = selector(q)) removeChild(frame);
+}
+
+std::vector<Node*> ChoiceExercise::choiceAreas() const {
+  std::vector<Node*> areas;
+  for (unsigned q = 1; q <= numOfQuestion; ++q)
+    for (unsigned c = 1; c <= numOfChoices; ++c)
+      if (Node* area = child(areaName(q, c))) areas.push_back(area);
+  return areas;
+}
+
+Node* ChoiceExercise::selector(unsigned question) const { return child("selector" + std::to_string(question)); }
+
+void ChoiceExercise::hideSelector(unsigned question) {
+  if (Node* frame = selector(question)) {
+    frame->setPosition({0, 0});
+    frame->setVisible(false);
+  }
+}
+
+}  // namespace ebook

@@ -1,0 +1,155 @@
+#include "exercises/FillInExercise.hpp"
+
+#include <array>
+#include <cctype>
+
+#include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
+
+namespace ebook {
+namespace {
+
+// White space other than ASCII, in UTF-8: NEL, no-break space, ogham space, the spaces U+2000..U+200A,
+// line and paragraph separators, narrow no-break space, medium mathematical space, ideographic space.
+constexpr std::array<std::string_view, 19> kWideSpaces{
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
+    "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Length of the white-space character that `text` starts with, or 0.
+std::size_t leadingSpace(std::string_view text) {
+  if (!text.empty() && isAsciiSpace(text.front())) return 1;
+  for (std::string_view space : kWideSpaces)
+    if (text.starts_with(space)) return space.size();
+  return 0;
+}
+
+std::size_t trailingSpace(std::string_view text) {
+  if (!text.empty() && isAsciiSpace(text.back())) return 1;
+  for (std::string_view space : kWideSpaces)
+    if (text.ends_with(space)) return space.size();
+  return 0;
+}
+
+// The expected answers are ASCII, so ASCII lower case is all the matching needs.
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+FillInExercise::FillInExercise(Stage& stage, const ClipClass& cls, Row row)
+    : Clip(stage, cls), row_(std::move(row)), overlays_(*this, row_.overlays) {}
+
+std::string FillInExercise::trim(std::string_view text) {
+  while (std::size_t n = leadingSpace(text)) text.remove_prefix(n);
+  while (std::size_t n = trailingSpace(text)) text.remove_suffix(n);
+  return std::string(text);
+}
+
+void FillInExercise::enteredFrame(int frame) {
+  if (frame != 1) return;
+  stop();
+  overlays_.resetCount();
+  collectFields();
+  init();
+}
+
+// A field with a missing name is left out; the book checker reports the missing name.
+void FillInExercise::collectFields() {
+  wordArr.clear();
+  answerArr.clear();
+  for (std::size_t i = 0; i < row_.answers.size(); ++i) {
+    Node* node = child("inPut" + std::to_string(i));
+    TextField* field = node ? node->asText() : nullptr;
+    if (!field) continue;
+    wordArr.push_back(field);
+    answerArr.push_back(row_.answers[i]);
+  }
+}
+
+void FillInExercise::init() {
+  for (TextField* field : wordArr) {
+    field->setInput(true);
+    field->on(Event::FocusIn, this, &FillInExercise::onFocusIn);
+    field->setMaxChars(row_.maxChars);
+    field->setSelectable(true);
+    field->setText("");
+  }
+  if (!wordArr.empty()) stage().setFocus(wordArr.front());
+  if (Node* check = child("checkBtn")) {
+    check->on(Event::Click, this, &FillInExercise::checkWords);
+    check->setTakesPointer(true);
+    check->setHandCursor(true);
+  }
+  if (Node* again = child("againBtn")) {
+    again->on(Event::Click, this, &FillInExercise::playAgain);
+    again->setTakesPointer(true);
+    again->setHandCursor(true);
+  }
+}
+
+void FillInExercise::onFocusIn(const EventInfo&) {
+  if (Node* check = child("checkBtn")) {
+    check->setHandCursor(true);
+    check->setTakesPointer(true);
+  }
+}
+
+// White space inside the answer stays and makes it wrong; only case and the ends are forgiven.
+bool FillInExercise::isRight(std::size_t i) const { return trim(lowerCase(wordArr[i]->text())) == answerArr[i]; }
+
+void FillInExercise::checkWords(const EventInfo&) {
+  bool allRight = true;
+  for (std::size_t i = 0; i < wordArr.size(); ++i) {
+    if (isRight(i)) continue;
+    allRight = false;
+    wordArr[i]->setText("");
+  }
+  if (!allRight) {
+    fillTextfeild();
+    return;
+  }
+  Node* again = child("againBtn");
+  if (again) again->setVisible(true);
+  overlays_.showCorrect(Handler::of(this, &FillInExercise::removegood));
+  if (Node* check = child("checkBtn")) check->setTakesPointer(false);
+  if (again) {
+    again->setTakesPointer(true);
+    again->setHandCursor(true);
+  }
+  lockFields();
+}
+
+// A locked field takes no typing even if it keeps the keyboard focus, since it is not selectable.
+void FillInExercise::lockFields() {
+  for (TextField* field : wordArr) {
+    field->setSelectable(false);
+    field->off(Event::FocusIn, this, &FillInExercise::onFocusIn);
+  }
+}
+
+void FillInExercise::fillTextfeild() {
+  overlays_.showWrongAtCount(Handler::of(this, &FillInExercise::removeFeedback));
+}
+
+void FillInExercise::removeFeedback(const EventInfo&) { overlays_.closeWrong(); }
+
+void FillInExercise::removegood(const EventInfo&) { overlays_.closeCorrect(); }
+
+void FillInExercise::playAgain(const EventInfo&) {
+  if (Node* check = child("checkBtn")) {
+    check->setVisible(true);
+    check->off(Event::Click, this, &FillInExercise::checkWords);
+    check->setTakesPointer(true);
+  }
+  if (Node* again = child("againBtn")) again->off(Event::Click, this, &FillInExercise::playAgain);
+  overlays_.clearForTryAgain();
+  // Set-up empties every field, makes it selectable and puts the focus back in the first one.
+  init();
+}
+
+}  // namespace ebook

@@ -1,0 +1,111 @@
+#include "exercises/SelectExercise.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Stage.hpp"
+#include "shell/MediaPaths.hpp"
+
+namespace ebook {
+namespace {
+
+enum class Look { Clear = 1, Selected = 2 };
+
+void show(Clip* choice, Look look) {
+  if (choice) choice->gotoAndStop(static_cast<int>(look));
+}
+
+}  // namespace
+
+SelectExercise::SelectExercise(Stage& stage, const ClipClass& cls, Row row)
+    : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
+
+void SelectExercise::enteredFrame(int frame) {
+  if (frame != 1) return;
+  stop();
+  if (row_.setUpSound) stage().sound().play(std::string(media::kSelectSetUp));
+  numOfQuestion = row_.choices + 1;
+  rightAns = row_.rightAns;
+  resetTryCount();
+  yourAns.clear();
+  yourAns_ch.clear();
+  // The check button keeps its authored state, with no action, until the first choice is clicked.
+  init();
+}
+
+void SelectExercise::init() {
+  for (unsigned c = 1; c < numOfQuestion; ++c) {
+    Node* node = child("ch" + std::to_string(c));
+    if (!node) continue;
+    node->on(Event::Click, this, &SelectExercise::select);
+    node->setHandCursor(true);
+    node->setTakesPointer(true);
+  }
+  createRefreshBtn();
+}
+
+// Clearing a choice makes the check button live just as selecting one does.
+void SelectExercise::select(const EventInfo& e) {
+  Clip* clicked = e.currentTarget->asClip();
+  if (!clicked) return;
+  if (clicked->currentFrame() == 1) {
+    show(clicked, Look::Selected);
+    yourAns.push_back(clicked->name());
+  } else {
+    show(clicked, Look::Clear);
+    std::erase(yourAns, clicked->name());
+  }
+  makeCheckLive();
+}
+
+void SelectExercise::finalResult(const EventInfo&) {
+  stage().log().write("hiii");
+  bool allRight = true;
+  for (const std::string& name : yourAns) {
+    if (isRight(name)) {
+      yourAns_ch.push_back(name);
+    } else {
+      show(choice(name), Look::Clear);
+      allRight = false;
+    }
+  }
+  stage().log().write("yourAns_ch");
+  // Counted before the wrong names are dropped, so a right set plus a wrong choice is wrong.
+  if (yourAns.size() != rightAns.size()) allRight = false;
+  yourAns = std::exchange(yourAns_ch, {});
+  if (allRight) {
+    std::vector<Node*> locked;
+    for (Clip* c : choiceClips()) locked.push_back(c);
+    acceptAnswers(locked);
+    return;
+  }
+  numberOfTry();
+  for (const std::string& name : yourAns) show(choice(name), Look::Selected);
+}
+
+void SelectExercise::PlayAgain(const EventInfo&) {
+  stage().sound().stopAll();
+  for (Clip* c : choiceClips()) show(c, Look::Clear);
+  clearForTryAgain();
+  yourAns.clear();
+  yourAns_ch.clear();
+  init();
+}
+
+std::vector<Clip*> SelectExercise::choiceClips() const {
+  std::vector<Clip*> clips;
+  for (unsigned c = 1; c < numOfQuestion; ++c)
+    if (Clip* clip = choice("ch" + std::to_string(c))) clips.push_back(clip);
+  return clips;
+}
+
+Clip* SelectExercise::choice(const std::string& name) const {
+  Node* node = child(name);
+  return node ? node->asClip() : nullptr;
+}
+
+bool SelectExercise::isRight(const std::string& name) const {
+  return std::find(rightAns.begin(), rightAns.end(), name) != rightAns.end();
+}
+
+}  // namespace ebook

@@ -1,0 +1,18 @@
+#include "exercises/WrongOverlay.hpp"
+
+#include <string>
+
+#include "platform/Stage.hpp"
+#include "shell/MediaPaths.hpp"
+
+namespace ebook {
+
+void WrongOverlay::enteredFrame(int frame) {
+  if (frame == 1) stop();
+  if (frame == 2) {
+    stop();
+    stage().sound().play(std::string(media::kFalse));
+  }
+}
+
+}  // namespace ebook
