@@ -82,18 +82,20 @@ std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, 
   const std::string fileName(kBookFile);
   const auto text = readFile(dir / fileName, fileName, limits, errors);
   if (!text) return std::nullopt;
-  const std::size_t errorsBefore = errors.size();
-  const YamlDocument doc = YamlDocument::parse(*text, fileName, limits, errors);
-  YamlReader in(doc, fileName, errors);
+  std::vector<std::string> syntaxErrors;
+  const YamlDocument doc = YamlDocument::parse(*text, fileName, limits, syntaxErrors);
   if (doc.roots().empty()) {
-    // A syntax error has been reported already; otherwise the file holds nothing.
-    if (errors.size() == errorsBefore) fileError(fileName, "book.yaml is empty", errors);
+    if (syntaxErrors.empty()) fileError(fileName, "book.yaml is empty", errors);
+    errors.insert(errors.end(), syntaxErrors.begin(), syntaxErrors.end());
     return std::nullopt;
   }
+  YamlReader in(doc, fileName);
   for (std::size_t i = 1; i < doc.roots().size(); ++i)
     in.error(doc.node(doc.roots()[i]), "book.yaml holds one document only");
   BookHead head;
   readHead(in, doc.node(doc.roots()[0]), head);
+  in.moveErrorsTo(errors);
+  errors.insert(errors.end(), syntaxErrors.begin(), syntaxErrors.end());
   return head;
 }
 
@@ -123,12 +125,16 @@ ParsedFile parseFile(std::string_view text, const std::string& fileName, const L
     fileError(fileName, sizeLimitMessage(limits), out.errors);
     return out;
   }
-  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, out.errors);
-  YamlReader in(doc, fileName, out.errors);
+  // Syntax and limit errors stop the parse, so they stand after everything read before them.
+  std::vector<std::string> syntaxErrors;
+  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, syntaxErrors);
+  YamlReader in(doc, fileName);
   ClipReader reader(in, limits);
   out.classes.reserve(doc.roots().size());
   for (const std::uint32_t root : doc.roots())
     if (auto cls = reader.read(doc.node(root))) out.classes.push_back(std::move(*cls));
+  in.moveErrorsTo(out.errors);
+  out.errors.insert(out.errors.end(), syntaxErrors.begin(), syntaxErrors.end());
   return out;
 }
 
@@ -156,9 +162,11 @@ std::vector<ParsedFile> parseFiles(const std::vector<fs::path>& files, const Loa
     }
   };
   const std::size_t threads = std::min<std::size_t>({files.size(), std::thread::hardware_concurrency(), 8});
-  std::vector<std::jthread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
+  {
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+  }  // joins the pool before the results are handed on
   return parsed;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/YamlReader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -29,7 +30,15 @@ std::string joined(std::span<const std::string_view> names) {
 }  // namespace
 
 void YamlReader::error(const YamlNode& at, const std::string& message) {
-  errors_.push_back(pos(at).str() + ": " + message);
+  problems_.push_back({at.line, at.column, message});
+}
+
+void YamlReader::moveErrorsTo(std::vector<std::string>& out) {
+  std::stable_sort(problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+  });
+  for (const Problem& p : problems_) out.push_back(SourcePos{fileName_, p.line, p.column}.str() + ": " + p.message);
+  problems_.clear();
 }
 
 void YamlReader::typeError(const YamlNode& n, std::string_view key, std::string_view expected) {

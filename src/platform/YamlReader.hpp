@@ -19,18 +19,19 @@ struct YamlFields {
   std::array<const YamlNode*, N> values{};
 };
 
-// Typed reads of the nodes of one file. Every mismatch becomes a `file:line:column: message` error at the
-// node that is wrong, and the read returns false so that the caller keeps its default and carries on.
+// Typed reads of the nodes of one file. Every mismatch becomes an error at the node that is wrong, and
+// the read returns false so that the caller keeps its default and carries on.
 class YamlReader {
  public:
-  YamlReader(const YamlDocument& doc, const std::string& fileName, std::vector<std::string>& errors)
-      : doc_(doc), fileName_(fileName), errors_(errors) {}
+  YamlReader(const YamlDocument& doc, const std::string& fileName) : doc_(doc), fileName_(fileName) {}
 
   const YamlDocument& doc() const { return doc_; }
   const std::string& fileName() const { return fileName_; }
   SourcePos pos(const YamlNode& n) const { return {fileName_, n.line, n.column}; }
   void error(const YamlNode& at, const std::string& message);
-  std::size_t errorCount() const { return errors_.size(); }
+  // Appends the errors as `file:line:column: message` lines in the order they stand in the file, which is
+  // not the order they were found in (unknown keys are found before the values around them).
+  void moveErrorsTo(std::vector<std::string>& out);
 
   // Sorts the entries of mapping `map` by key: keys[i] and values[i] are set for names[i], and stay null
   // for absent keys. Unknown and repeated keys are errors. False when `map` is not a mapping.
@@ -58,9 +59,15 @@ class YamlReader {
  private:
   void typeError(const YamlNode& n, std::string_view key, std::string_view expected);
 
+  struct Problem {
+    int line;
+    int column;
+    std::string message;
+  };
+
   const YamlDocument& doc_;
   const std::string& fileName_;
-  std::vector<std::string>& errors_;
+  std::vector<Problem> problems_;
 };
 
 }  // namespace ebook

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,6 +175,376 @@ TEST_F(EveryKey, ReadsAPlacedClipWithKeyframes) {
   EXPECT_TRUE(plain.mouse);
   EXPECT_EQ(plain.transform.alpha, 1);
   EXPECT_TRUE(plain.keys.empty());
+}
+
+using Errors = std::vector<std::string>;
+
+// An item on line 5 of a nine-frame class; its `{` stands at column 9.
+std::string withItem(const std::string& item) {
+  return "class: A\nframes: 9\nlayers:\n  - items:\n      - " + item + "\n";
+}
+
+struct BadSnippet {
+  const char* name;
+  std::string yaml;
+  const char* error;
+};
+
+const BadSnippet kBadSnippets[] = {
+    {"UnknownClassKey", "class: A\ncolour: red\n",
+     "clips/test.yaml:2:1: unknown key 'colour' in class (class, frames, labels, autoplay, narration, layers)"},
+    {"UnknownItemKey", withItem("{rect: {w: 1}, colour: red}"),
+     "clips/test.yaml:5:24: unknown key 'colour' in item (frames, name, at, scale, rotation, alpha, visible, mouse, "
+     "keys, narration, clip, rect, ellipse, line, polygon, polyline, text, image, input)"},
+    {"UnknownShapeKey", withItem("{rect: {w: 1, colour: red}}"),
+     "clips/test.yaml:5:23: unknown key 'colour' in rect (x, y, w, h, r, fill, stroke, width)"},
+    {"RepeatedKey", "class: A\nframes: 3\nframes: 4\n", "clips/test.yaml:3:1: 'frames' is given twice (first at line 2)"},
+    {"ComplexKey", withItem("{? [a, b] : 1, rect: {}}"), "clips/test.yaml:5:12: keys must be plain names"},
+    {"FramesNotANumber", "class: A\nframes: two\n", "clips/test.yaml:2:9: 'frames' must be a whole number"},
+    {"FramesFractional", "class: A\nframes: 1.5\n", "clips/test.yaml:2:9: 'frames' must be a whole number"},
+    {"FramesZero", "class: A\nframes: 0\n", "clips/test.yaml:2:9: 'frames' must be at least 1"},
+    {"QuotedNumber", withItem("{rect: {w: \"5\"}}"), "clips/test.yaml:5:20: 'w' must be a number"},
+    {"NegativeSize", withItem("{rect: {w: -1}}"), "clips/test.yaml:5:20: 'w' must not be negative"},
+    {"MissingClass", "frames: 2\n", "clips/test.yaml:1:1: document has no 'class'"},
+    {"EmptyClassName", "class: \"\"\n", "clips/test.yaml:1:8: 'class' must not be empty"},
+    {"ClassNotAMapping", "- 1\n- 2\n", "clips/test.yaml:1:1: a class must be a mapping"},
+    {"DuplicateClass", "class: A\n---\nclass: A\n", "clips/test.yaml:3:1: class 'A' is already defined at clips/test.yaml:1:1"},
+    {"SpanBackwards", withItem("{frames: 9-3, rect: {}}"), "clips/test.yaml:5:18: bad frames '9-3': the span runs backwards"},
+    {"SpanZero", withItem("{frames: 0, rect: {}}"), "clips/test.yaml:5:18: bad frames '0': frames count from 1"},
+    {"SpanGarbage", withItem("{frames: abc, rect: {}}"), "clips/test.yaml:5:18: bad frames 'abc' (use 5, 3-9 or all)"},
+    {"SpanList", withItem("{frames: [1, 2], rect: {}}"), "clips/test.yaml:5:18: 'frames' must be 5, 3-9 or all"},
+    {"SpanPastTheClass", withItem("{frames: 3-10, rect: {}}"),
+     "clips/test.yaml:5:18: frames '3-10' are outside the class's frames 1-9"},
+    {"LabelPastTheClass", "class: A\nframes: 4\nlabels: {1: a, 5: b}\n",
+     "clips/test.yaml:3:16: label frame 5 is outside the class's frames 1-4"},
+    {"LabelTwice", "class: A\nframes: 4\nlabels: {1: a, 2: a}\n", "clips/test.yaml:3:19: label 'a' is already on frame 1"},
+    {"NarrationKeyNotAFrame", "class: A\nnarration: {x: hello}\n",
+     "clips/test.yaml:2:13: 'narration' maps frame numbers to texts; 'x' is not a frame number"},
+    {"KeyOutsideTheSpan", withItem("{frames: 2-5, clip: B, keys: [{frame: 6}]}"),
+     "clips/test.yaml:5:47: keyframe frame 6 is outside the item's frames 2-5"},
+    {"KeysOutOfOrder", withItem("{clip: B, keys: [{frame: 4}, {frame: 4}]}"),
+     "clips/test.yaml:5:46: keyframe frame 4 does not come after frame 4 (keys go in increasing order)"},
+    {"KeyWithoutFrame", withItem("{clip: B, keys: [{x: 1}]}"), "clips/test.yaml:5:26: keyframe has no 'frame'"},
+    {"KeyScaleTwice", withItem("{clip: B, keys: [{frame: 1, scale: 2, sx: 1}]}"),
+     "clips/test.yaml:5:44: use 'scale' or 'sx'/'sy' in a keyframe, not both"},
+    {"UnknownEase", withItem("{clip: B, keys: [{frame: 1, ease: bounce}]}"),
+     "clips/test.yaml:5:43: unknown ease 'bounce' (linear, in, out or inout)"},
+    {"BadColour", withItem("{rect: {fill: \"#12\"}}"),
+     "clips/test.yaml:5:23: bad colour '#12' for 'fill' (use \"#rgb\", \"#rrggbb\" or \"#rrggbbaa\")"},
+    {"UnquotedColour", "class: A\nlayers:\n  - items:\n      - rect:\n          fill: #123\n",
+     "clips/test.yaml:5:16: 'fill' has no colour (quote it: \"#rrggbb\")"},
+    {"NoContent", withItem("{at: [1, 2]}"),
+     "clips/test.yaml:5:9: item has no content (clip, rect, ellipse, line, polygon, polyline, text, image or input)"},
+    {"TwoContents", withItem("{rect: {}, text: {value: hi}}"), "clips/test.yaml:5:20: item has two contents, 'rect' and 'text'"},
+    {"ItemNotAMapping", withItem("5"), "clips/test.yaml:5:9: an item must be a mapping"},
+    {"LayersNotAList", "class: A\nlayers: {a: 1}\n", "clips/test.yaml:2:9: 'layers' must be a list"},
+    {"UnknownLayerKey", "class: A\nlayers:\n  - items: []\n    extra: 1\n",
+     "clips/test.yaml:4:5: unknown key 'extra' in layer (name, items)"},
+    {"AtNotAPair", withItem("{clip: B, at: 5}"), "clips/test.yaml:5:23: 'at' must be [x, y]"},
+    {"ScaleOfOne", withItem("{clip: B, scale: [1]}"), "clips/test.yaml:5:26: 'scale' must be a number or [sx, sy]"},
+    {"VisibleYes", withItem("{clip: B, visible: yes}"), "clips/test.yaml:5:28: 'visible' must be true or false"},
+    {"AlphaAboveOne", withItem("{clip: B, alpha: 2}"), "clips/test.yaml:5:26: 'alpha' must be between 0 and 1"},
+    {"NameNotAString", withItem("{clip: B, name: [a]}"), "clips/test.yaml:5:25: 'name' must be a string"},
+    {"UnknownAlign", withItem("{text: {align: middle}}"), "clips/test.yaml:5:24: unknown align 'middle' (left, center or right)"},
+    {"PolygonOfTwo", withItem("{polygon: {points: [[0, 0], [1, 1]]}}"), "clips/test.yaml:5:28: polygon needs at least 3 points"},
+    {"PointNotAPair", withItem("{polyline: {points: [[0, 0], 5]}}"), "clips/test.yaml:5:38: 'points' must be [x, y]"},
+    {"InputMaxNegative", withItem("{input: {max: -1}}"), "clips/test.yaml:5:23: 'max' must not be negative"},
+    {"ImageWithoutSource", withItem("{image: {x: 1}}"), "clips/test.yaml:5:17: image has no 'src'"},
+    {"SyntaxBadIndent", "class: A\n  frames: 2\n",
+     "clips/test.yaml:2:9: syntax error: mapping values are not allowed in this context"},
+    {"SyntaxUnclosedList", "class: [A\n",
+     "clips/test.yaml:2:1: syntax error: did not find expected ',' or ']' while parsing a flow sequence"},
+    {"SyntaxTab", "class: A\n\tframes: 2\n",
+     "clips/test.yaml:2:1: syntax error: found a tab character that violates indentation while scanning a plain scalar"},
+};
+
+class BadSnippetTest : public testing::TestWithParam<BadSnippet> {};
+
+TEST_P(BadSnippetTest, ReportsOneErrorAtTheFault) {
+  EXPECT_EQ(parse(GetParam().yaml).errors, Errors{GetParam().error}) << GetParam().yaml;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, BadSnippetTest, testing::ValuesIn(kBadSnippets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Loader, CollectsEveryErrorAndKeepsTheNamedClasses) {
+  const Parsed p = parse("class: A\nframes: two\ncolour: red\n---\nclass: B\nlayers:\n  - items:\n"
+                         "      - {rect: {w: x, fill: red}}\n");
+  EXPECT_EQ(p.errors, (Errors{"clips/test.yaml:2:9: 'frames' must be a whole number",
+                              "clips/test.yaml:3:1: unknown key 'colour' in class (class, frames, labels, autoplay, "
+                              "narration, layers)",
+                              "clips/test.yaml:8:20: 'w' must be a number",
+                              "clips/test.yaml:8:29: bad colour 'red' for 'fill' (use \"#rgb\", \"#rrggbb\" or "
+                              "\"#rrggbbaa\")"}));
+  EXPECT_NE(p.library.find("A"), nullptr);
+  EXPECT_NE(p.library.find("B"), nullptr);
+}
+
+TEST(Loader, ReadsNumbersAsIntsOrFloatsAndSkipsEmptyDocuments) {
+  const Parsed p = parse("---\n---\nclass: A\nlayers:\n  - items:\n      - {clip: B, at: [+2, -3.5e1], rotation: .5}\n---\n");
+  ASSERT_EQ(p.errors, Errors{});
+  const Placement& b = item(*p.library.find("A"), 0, 0);
+  EXPECT_EQ(b.transform.x, 2);
+  EXPECT_EQ(b.transform.y, -35);
+  EXPECT_EQ(b.transform.rotation, 0.5);
+  EXPECT_EQ(p.library.all().size(), 1u);
+}
+
+struct ImagePath {
+  const char* src;
+  const char* error;  // empty: accepted
+};
+
+class ImagePathTest : public testing::TestWithParam<ImagePath> {};
+
+TEST_P(ImagePathTest, KeepsImagesInsideTheBookFolder) {
+  const std::string src = GetParam().src;
+  const Parsed p = parse(withItem("{image: {src: \"" + src + "\"}}"));
+  const std::string expected = GetParam().error;
+  EXPECT_EQ(p.errors, expected.empty() ? Errors{} : Errors{"clips/test.yaml:5:23: " + expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, ImagePathTest,
+    testing::Values(ImagePath{"art/leaf.png", ""}, ImagePath{"./art/leaf.png", ""}, ImagePath{"art/../leaf.png", ""},
+                    ImagePath{"art//x/../../leaf.png", ""},
+                    ImagePath{"../leaf.png", "image path '../leaf.png' leaves the book folder"},
+                    ImagePath{"art/../../leaf.png", "image path 'art/../../leaf.png' leaves the book folder"},
+                    ImagePath{"art\\\\..\\\\..\\\\leaf.png", "image path 'art\\..\\..\\leaf.png' leaves the book folder"},
+                    ImagePath{"./..", "image path './..' leaves the book folder"},
+                    ImagePath{"/etc/passwd", "image path '/etc/passwd' must be relative to the book folder"},
+                    ImagePath{"C:/art/leaf.png", "image path 'C:/art/leaf.png' must be relative to the book folder"},
+                    ImagePath{"", "image path is empty"}));
+
+TEST(Loader, RefusesAliasesBeforeTheyExpand) {
+  std::string laughs = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+  for (char c = 'b'; c <= 'j'; ++c) {
+    const char prev = static_cast<char>(c - 1);
+    laughs += std::string(1, c) + ": &" + c + " [*" + prev + ", *" + prev + ", *" + prev + ", *" + prev + "]\n";
+  }
+  const Parsed p = parse(laughs);
+  EXPECT_EQ(p.errors, Errors{"clips/test.yaml:2:8: aliases are not supported"});
+  EXPECT_TRUE(p.library.all().empty());
+}
+
+TEST(Loader, KeepsTheClassesBeforeASyntaxError) {
+  const Parsed p = parse("class: A\n---\nclass: B\nframes: [\n");
+  EXPECT_EQ(p.errors.size(), 1u);
+  EXPECT_NE(p.library.find("A"), nullptr);
+  EXPECT_EQ(p.library.find("B"), nullptr);
+}
+
+TEST(LoaderLimits, RefusesNestingDeeperThanTheLimit) {
+  const Parsed p = parse("class: A\nlayers: " + std::string(100, '[') + std::string(100, ']') + "\n");
+  // The class mapping is the first level, so the 64th bracket opens level 65.
+  EXPECT_EQ(p.errors, Errors{"clips/test.yaml:2:72: nesting deeper than 64 levels"});
+}
+
+TEST(LoaderLimits, RefusesMoreFramesThanTheLimit) {
+  LoadLimits limits;
+  limits.maxFrames = 10;
+  EXPECT_EQ(parse("class: A\nframes: 10\n", limits).errors, Errors{});
+  EXPECT_EQ(parse("class: A\nframes: 11\n", limits).errors,
+            Errors{"clips/test.yaml:2:9: 'frames' is over the limit of 10"});
+  EXPECT_EQ(parse("class: A\nframes: 100001\n").errors,
+            Errors{"clips/test.yaml:2:9: 'frames' is over the limit of 100000"});
+}
+
+TEST(LoaderLimits, RefusesMoreNodesThanTheLimit) {
+  LoadLimits limits;
+  limits.maxNodes = 5;
+  // Nodes: the mapping, class, A, frames, 2; then labels is the sixth.
+  EXPECT_EQ(parse("class: A\nframes: 2\nlabels: {1: a}\n", limits).errors,
+            Errors{"clips/test.yaml:3:1: more than 5 nodes"});
+}
+
+TEST(LoaderLimits, RefusesAFileAboveTheSizeLimit) {
+  LoadLimits limits;
+  limits.maxFileBytes = 8;
+  EXPECT_EQ(parse("class: A\n", limits).errors,
+            Errors{"clips/test.yaml:1:1: the file is larger than the limit of 8 bytes"});
+}
+
+TEST(References, ReportsUnknownClassesAtTheirItem) {
+  Parsed p = parse("class: A\nlayers:\n  - items:\n      - {clip: A2}\n      - {frames: 1, clip: Nope}\n---\nclass: A2\n");
+  ASSERT_EQ(p.errors, Errors{});
+  checkReferences(p.library, p.errors);
+  EXPECT_EQ(p.errors, Errors{"clips/test.yaml:5:21: unknown class 'Nope'"});
+}
+
+TEST(References, RefusesAClassThatContainsItselfOnItsFirstFrame) {
+  Parsed p = parse(
+      "class: A\nframes: 2\nlayers:\n  - items:\n      - {frames: 2, clip: A}\n      - {clip: B}\n"
+      "---\nclass: B\nlayers:\n  - items:\n      - {clip: A}\n");
+  ASSERT_EQ(p.errors, Errors{});
+  checkReferences(p.library, p.errors);
+  // A holding itself on frame 2 is a finite nesting; A -> B -> A on first frames is not.
+  EXPECT_EQ(p.errors, Errors{"clips/test.yaml:11:10: class 'A' contains itself on its first frame (A -> B -> A)"});
+}
+
+// A book folder under the temporary directory, removed after the test.
+class BookFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("ebook-loader-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir / "clips");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  LoadResult load() { return loadBook(dir.string()); }
+
+  std::filesystem::path dir;
+};
+
+constexpr const char* kBookYaml = "stage: {width: 1024, height: 768}\nfps: 12\nroot: Root\ntitle: \"Plants\"\n";
+
+TEST_F(BookFolder, LoadsBookYamlAndEveryClipsFile) {
+  write("book.yaml", kBookYaml);
+  write("clips/a.yaml", "class: Root\nframes: 2\nlayers:\n  - items:\n      - {clip: Leaf, name: leaf_mc}\n");
+  write("clips/b.yaml", "class: Leaf\n");
+  write("clips/notes.txt", "not: [yaml");
+  const LoadResult r = load();
+  ASSERT_EQ(r.errors, Errors{});
+  ASSERT_TRUE(r.book);
+  EXPECT_EQ(r.book->dir, dir.string());
+  EXPECT_EQ(r.book->info.width, 1024);
+  EXPECT_EQ(r.book->info.height, 768);
+  EXPECT_EQ(r.book->info.fps, 12);
+  EXPECT_EQ(r.book->info.rootClass, "Root");
+  EXPECT_EQ(r.book->info.title, "Plants");
+  EXPECT_EQ(r.book->infoPos.str(), "book.yaml:1:1");
+  EXPECT_EQ(r.book->library.all().size(), 2u);
+  EXPECT_EQ(r.book->library.find("Leaf")->pos.str(), "clips/b.yaml:1:1");
+}
+
+TEST_F(BookFolder, ReportsDuplicatesAcrossFilesAndUnknownReferences) {
+  write("book.yaml", kBookYaml);
+  write("clips/a.yaml", "class: Root\nframes: 2\nlayers:\n  - items:\n      - {clip: Leaf}\n      - {frames: 2, clip: Stem}\n");
+  write("clips/b.yaml", "class: Leaf\n---\nclass: Root\n");
+  const LoadResult r = load();
+  EXPECT_EQ(r.errors, (Errors{"clips/b.yaml:3:1: class 'Root' is already defined at clips/a.yaml:1:1",
+                              "clips/a.yaml:6:21: unknown class 'Stem'"}));
+  EXPECT_FALSE(r.book);
+}
+
+TEST_F(BookFolder, ReportsAnUnknownRootAndBadBookKeys) {
+  write("book.yaml", "stage: {width: 0}\nfps: 24\nroot: Nope\ncolour: red\n");
+  write("clips/a.yaml", "class: Root\n");
+  const LoadResult r = load();
+  EXPECT_EQ(r.errors, (Errors{"book.yaml:1:16: 'width' must be positive",
+                              "book.yaml:4:1: unknown key 'colour' in book (stage, fps, root, title)",
+                              "book.yaml:3:7: root class 'Nope' is not defined"}));
+  EXPECT_FALSE(r.book);
+}
+
+TEST_F(BookFolder, ReportsAMissingBookYamlAndMissingRoot) {
+  write("clips/a.yaml", "class: Root\n");
+  EXPECT_EQ(load().errors, Errors{"book.yaml:1:1: cannot read the file"});
+  write("book.yaml", "fps: 24\n");
+  EXPECT_EQ(load().errors, Errors{"book.yaml:1:1: book.yaml has no 'root' (the class shown first)"});
+}
+
+TEST(Colour, ParsesTheThreeForms) {
+  EXPECT_EQ(Color::parse("#fff"), (Color{1, 1, 1, 1}));
+  EXPECT_EQ(Color::parse("#AbC"), (Color{0xaa / 255.0, 0xbb / 255.0, 0xcc / 255.0, 1}));
+  EXPECT_EQ(Color::parse("#000000"), (Color{0, 0, 0, 1}));
+  EXPECT_EQ(Color::parse("#ff000080"), (Color{1, 0, 0, 0x80 / 255.0}));
+  for (const char* bad : {"", "fff", "#", "#ff", "#ggg", "#12345", "#1234567", "#123456789", " #fff"})
+    EXPECT_FALSE(Color::parse(bad)) << bad;
+}
+
+struct HitCase {
+  const char* name;
+  ShapeSpec shape;
+  Point point;
+  bool inside;
+};
+
+ShapeSpec makeShape(ShapeSpec::Kind kind, std::vector<Point> points, double strokeWidth = 2) {
+  ShapeSpec s;
+  s.kind = kind;
+  s.points = std::move(points);
+  s.paint.strokeWidth = strokeWidth;
+  return s;
+}
+
+const ShapeSpec kBox = makeShape(ShapeSpec::Kind::Rect, {{0, 0}, {10, 20}});
+const ShapeSpec kOval = makeShape(ShapeSpec::Kind::Ellipse, {{0, 0}, {20, 10}});
+const ShapeSpec kStar =
+    makeShape(ShapeSpec::Kind::Polygon, {{0, -10}, {5.9, 8.1}, {-9.5, -3.1}, {9.5, -3.1}, {-5.9, 8.1}});
+const ShapeSpec kThin = makeShape(ShapeSpec::Kind::Line, {{0, 0}, {100, 0}});
+const ShapeSpec kThick = makeShape(ShapeSpec::Kind::Line, {{0, 0}, {100, 0}}, 20);
+const ShapeSpec kBend = makeShape(ShapeSpec::Kind::Polyline, {{0, 0}, {10, 0}, {10, 10}});
+
+const HitCase kHits[] = {
+    {"BoxInside", kBox, {5, 15}, true},
+    {"BoxEdge", kBox, {10, 20}, true},
+    {"BoxOutside", kBox, {11, 5}, false},
+    {"OvalCentre", kOval, {10, 5}, true},
+    {"OvalNearEnd", kOval, {19.5, 5}, true},
+    {"OvalBoxCorner", kOval, {1, 1}, false},
+    {"StarTip", kStar, {0, -8}, true},
+    {"StarCentreIsEvenOddOutside", kStar, {0, 0}, false},
+    {"StarFarAway", kStar, {20, 20}, false},
+    {"ThinLineWithinGrab", kThin, {50, 3.9}, true},
+    {"ThinLineBeyondGrab", kThin, {50, 4.1}, false},
+    {"ThinLinePastItsEnd", kThin, {103.9, 0}, true},
+    {"ThickLineWithinHalfWidth", kThick, {50, 9.9}, true},
+    {"ThickLineOutside", kThick, {50, 10.1}, false},
+    {"BendSecondSegment", kBend, {12, 5}, true},
+    {"BendInsideTheCorner", kBend, {5, 5}, false},
+};
+
+class HitTest : public testing::TestWithParam<HitCase> {};
+
+TEST_P(HitTest, ContainsFollowsTheShape) {
+  EXPECT_EQ(GetParam().shape.contains(GetParam().point), GetParam().inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shape, HitTest, testing::ValuesIn(kHits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shape, RoundedRectangleHitsAsItsBox) {
+  ShapeSpec rounded = kBox;
+  rounded.radius = 5;
+  EXPECT_TRUE(rounded.contains({0.1, 0.1}));
+}
+
+TEST(Shape, BoundsSpanThePointsWithoutTheStroke) {
+  const Rect star = kStar.bounds();
+  EXPECT_EQ(star.left, -9.5);
+  EXPECT_EQ(star.top, -10);
+  EXPECT_EQ(star.right, 9.5);
+  EXPECT_EQ(star.bottom, 8.1);
+  const Rect thick = kThick.bounds();
+  EXPECT_EQ(thick.top, 0);
+  EXPECT_EQ(thick.bottom, 0);
+  EXPECT_TRUE(ShapeSpec{}.bounds().empty());
+}
+
+TEST(Labels, TheLabelInEffectIsTheNearestAtOrBefore) {
+  ClipClass cls;
+  cls.frames = 9;
+  cls.labels = {{3, "a"}, {6, "b"}};
+  const std::pair<int, const char*> cases[] = {{1, ""}, {2, ""}, {3, "a"}, {5, "a"}, {6, "b"}, {9, "b"}};
+  for (const auto& [frame, label] : cases) EXPECT_EQ(cls.labelInEffect(frame), label) << frame;
+  EXPECT_EQ(cls.frameOfLabel("b"), 6);
+  EXPECT_EQ(cls.frameOfLabel("c"), std::nullopt);
+}
+
+TEST(Library, RefusesASecondClassOfTheSameName) {
+  ClipLibrary library;
+  ClipClass first;
+  first.name = "A";
+  first.frames = 2;
+  ClipClass second = first;
+  second.frames = 3;
+  EXPECT_TRUE(library.add(first));
+  EXPECT_FALSE(library.add(second));
+  ASSERT_NE(library.find("A"), nullptr);
+  EXPECT_EQ(library.find("A")->frames, 2);
+  EXPECT_EQ(library.find("B"), nullptr);
 }
 
 }  // namespace
