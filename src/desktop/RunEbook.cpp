@@ -1,0 +1,54 @@
+#include "desktop/RunEbook.hpp"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "desktop/BookFolder.hpp"
+#include "desktop/DesktopWindow.hpp"
+#include "desktop/SdlMixer.hpp"
+#include "platform/BookLoader.hpp"
+#include "platform/Stage.hpp"
+
+namespace ebook {
+
+namespace {
+
+int runWindow(const Book& book, const ClipRegistry& registry, bool untilFirstFrame) {
+  std::unique_ptr<SoundSystem> sound = SdlMixer::open(book.dir);
+  Stage stage(book, registry, *sound);
+  DesktopWindow window(stage, book.info.title);
+  if (!window.ok()) {
+    std::cerr << "cannot open the window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  stage.start();
+  window.run(untilFirstFrame);
+  return 0;
+}
+
+}  // namespace
+
+int runEbook(const ClipRegistry& registry, bool untilFirstFrame) {
+  const auto dir = findBookFolder(programDir());
+  if (!dir) {
+    std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
+    return 2;
+  }
+  const LoadResult loaded = loadBook(dir->string());
+  if (!loaded.book) {
+    for (const std::string& e : loaded.errors) std::cerr << e << '\n';
+    return 2;
+  }
+  // Software drawing: no GL driver is loaded, which keeps the process small.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  const int code = runWindow(*loaded.book, registry, untilFirstFrame);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace ebook
