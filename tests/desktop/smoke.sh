@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs the real e-book in a virtual X server with SDL's disk audio driver: waits for its window,
+# checks a screenshot, clicks the exit button and then "yes", and expects a clean exit.
+# Usage: smoke.sh EBOOK_PROGRAM BOOK_FOLDER. Exit 77 (skipped) without Xvfb, xdotool or ImageMagick.
+set -u
+
+program=${1:?ebook program}
+book=${2:?book folder}
+readonly SKIP=77 WIDTH=1280 HEIGHT=800 STAGE_W=1280 STAGE_H=720
+# Stage points of the root screen's exit button and of the exit dialog's "yes" button.
+readonly EXIT_AT="1226 40" YES_AT="530 452"
+
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit $SKIP
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid="" book_pid=""
+cleanup() {
+  [ -n "$book_pid" ] && kill "$book_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
+  exit 1
+}
+
+# The program finds its book beside itself.
+mkdir "$work/app"
+cp "$program" "$work/app/ebook"
+ln -s "$(cd "$book" && pwd)" "$work/app/book"
+
+Xvfb -displayfd 3 -screen 0 ${WIDTH}x${HEIGHT}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$work/app/ebook" >"$work/ebook.log" 2>&1 &
+book_pid=$!
+
+timeout 15 xdotool search --sync --onlyvisible --pid "$book_pid" >/dev/null 2>&1 || fail "no window appeared"
+sleep 2  # the intro plays in
+
+import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
+colours=$(convert "$work/shot.png" -format '%k' info:)
+[ "${colours:-0}" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
+echo "screenshot: $colours colours"
+
+# Stage coordinates to screen pixels, the stage fitted to the screen as the window draws it.
+click() {
+  read -r x y < <(awk -v x="$1" -v y="$2" -v W=$WIDTH -v H=$HEIGHT -v w=$STAGE_W -v h=$STAGE_H 'BEGIN {
+    s = W / w < H / h ? W / w : H / h
+    printf "%d %d\n", x * s + int((W - w * s) / 2 + 0.5), y * s + int((H - h * s) / 2 + 0.5) }')
+  xdotool mousemove "$x" "$y"
+  sleep 0.3
+  xdotool click 1
+}
+
+kill -0 "$book_pid" 2>/dev/null || fail "the e-book ended early"
+click $EXIT_AT
+sleep 1.5
+kill -0 "$book_pid" 2>/dev/null || fail "the e-book ended on the exit button"
+click $YES_AT
+
+for _ in $(seq 100); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$book_pid" 2>/dev/null && fail "the e-book did not quit after exit / yes"
+wait "$book_pid"
+status=$?
+book_pid=""
+[ "$status" -eq 0 ] || fail "the e-book exited with $status"
+
+[ -s "$work/audio.raw" ] || fail "no audio was written"
+if [ -f "$book/AllUn/effect/pop.mp3" ]; then
+  # Pointing at the exit button plays the pop sound: the audio written is not all silence.
+  [ "$(tr -d '\000' <"$work/audio.raw" | head -c 1 | wc -c)" -eq 1 ] || fail "the audio written is silent"
+fi
+echo "PASS: window, screenshot, clicks and a clean quit"

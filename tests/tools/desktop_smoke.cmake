@@ -1,0 +1,6 @@
+# The real e-book under a virtual X server; skipped when Xvfb or xdotool are missing.
+if(EBOOK_DESKTOP AND TARGET ebook)
+  add_test(NAME desktop_smoke
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/smoke.sh $<TARGET_FILE:ebook> ${CMAKE_SOURCE_DIR}/book)
+  set_tests_properties(desktop_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()
