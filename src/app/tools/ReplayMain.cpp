@@ -6,9 +6,8 @@
 #include "platform/BookLoader.hpp"
 #include "platform/ScriptedSession.hpp"
 
-#if defined(EBOOK_HAS_RENDERER) && __has_include("desktop/Screenshot.hpp")
+#ifdef EBOOK_HAS_RENDERER
 #include "desktop/Screenshot.hpp"
-#define EBOOK_SHOTS 1
 #endif
 
 int main(int argc, char** argv) {
@@ -32,7 +31,7 @@ int main(int argc, char** argv) {
   }
   const ebook::ClipRegistry registry = ebook::makeRegistry();
   ebook::ScriptedSession session(*loaded.book, registry);
-#ifdef EBOOK_SHOTS
+#ifdef EBOOK_HAS_RENDERER
   session.setShooter([](ebook::Stage& stage, const std::string& out) {
     return ebook::writePng(stage, out, int(stage.info().width), int(stage.info().height));
   });

@@ -1,0 +1,8 @@
+# The replay tool's documented output, byte for byte, and its error for a bad script.
+add_test(NAME replay.session
+         COMMAND bash -c "$<TARGET_FILE:ebook-replay> tests/fixtures/shell-book tests/tools/replay/session.txt | diff -u tests/tools/replay/session.expected -"
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+add_test(NAME replay.unknown_path_exits_2
+         COMMAND bash -c "printf 'advance 10\\nclick root/nowhere\\nadvance 10\\n' | $<TARGET_FILE:ebook-replay> tests/fixtures/shell-book - 2>&1; test $? -eq 2"
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(replay.unknown_path_exits_2 PROPERTIES PASS_REGULAR_EXPRESSION "^line 2: no such node: root/nowhere\n$")
