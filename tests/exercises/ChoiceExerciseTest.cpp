@@ -5,25 +5,13 @@
 namespace ebook::test {
 namespace {
 
-struct ChoiceCase {
-  std::string cls;
-  std::vector<std::string> rightAns;
-  std::string selectorClass;
-  int selectorFrame;
-  std::string areaClass;
-  std::string good, wrong;
-  unsigned questions() const { return unsigned(rightAns.size()); }
-};
-
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.cls; }
-
 std::string area(unsigned q, unsigned c) { return "ch" + std::to_string(q) + std::to_string(c); }
 std::string selector(unsigned q) { return "selector" + std::to_string(q); }
 unsigned other(unsigned c) { return 3 - c; }
 
 class EveryChoice : public testing::TestWithParam<ChoiceCase> {
  protected:
-  EveryChoice() : run(GetParam().cls, choiceYaml(GetParam().cls, GetParam().questions(), GetParam().areaClass)) {}
+  EveryChoice() : run(GetParam().cls, yamlOf(GetParam())) {}
   unsigned right(unsigned q) const { return unsigned(GetParam().rightAns[q - 1][0] - '0'); }
   void answer(unsigned q, unsigned c) { run.click(area(q, c)); }
   void answerAllRight() {
@@ -143,21 +131,8 @@ TEST_P(EveryChoice, AfterTryAgainThatFollowsAFailedCheckTheCheckStaysLive) {
   expectHidden(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choice, EveryChoice,
-    testing::Values(
-        ChoiceCase{"Symbol54copy9_243", {"2", "1", "2", "1", "2", "2"}, "Selector4a", 3, "Selector4a", "Good4a", "Wrong4a"},
-        ChoiceCase{"Symbol54copy9_223", {"1", "2", "2", "1", "2", "1"}, "Selector3a", 3, "Selector3a", "Good3a", "Wrong3a"},
-        ChoiceCase{"Symbol54copy2_238",
-                   {"2", "1", "2", "2", "1", "1", "2", "1", "2", "1", "2"},
-                   "Selector3a", 3, "Selector3a", "Good3a", "Wrong3a"},
-        ChoiceCase{"Symbol54copy3_370",
-                   {"1", "1", "2", "2", "1", "1", "1", "1", "1", "2", "1"},
-                   "Selector2a", 3, "Selector2a", "Good2a", "Wrong2a"},
-        ChoiceCase{"Symbol54copy9_uni1_217",
-                   {"2", "2", "2", "1", "1", "2", "1", "1", "1", "2", "2", "2"},
-                   "Selector1a", 2, "PlainArea", "Good1a", "Wrong1a"}),
-    [](const auto& info) { return info.param.cls; });
+INSTANTIATE_TEST_SUITE_P(Choice, EveryChoice, testing::ValuesIn(kChoices),
+                         [](const auto& info) { return info.param.cls; });
 
 }  // namespace
 }  // namespace ebook::test

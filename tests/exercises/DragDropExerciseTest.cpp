@@ -12,17 +12,9 @@ const std::string kTrue(media::kTrue), kFalse(media::kFalse);
 std::string drag(unsigned i) { return "drag" + std::to_string(i); }
 std::string drop(unsigned i) { return "drop" + std::to_string(i); }
 
-struct DragDropCase {
-  std::string cls;
-  unsigned pairs;
-  std::string good, wrong;
-};
-
-void PrintTo(const DragDropCase& c, std::ostream* os) { *os << c.cls; }
-
 class EveryDragDrop : public testing::TestWithParam<DragDropCase> {
  protected:
-  EveryDragDrop() : run(GetParam().cls, dragDropYaml(GetParam().cls, GetParam().pairs)) {}
+  EveryDragDrop() : run(GetParam().cls, yamlOf(GetParam())) {}
 
   void expectHome(unsigned i) {
     EXPECT_EQ(run.node(drag(i)).x(), slotX(i)) << drag(i);
@@ -111,14 +103,7 @@ TEST_P(EveryDragDrop, TryAgainWiresTheCheckOnce) {
   EXPECT_EQ(run.childrenOf(GetParam().wrong).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(DragDrop, EveryDragDrop,
-                         testing::Values(DragDropCase{"Symbol54copy2_237", 3, "Good4a", "Wrong4a"},
-                                         DragDropCase{"Symbol54copy_314", 10, "Good2a", "Wrong2a"},
-                                         DragDropCase{"Symbol54copy2_329", 5, "Good2a", "Wrong2a"},
-                                         DragDropCase{"Symbol54copy4_336", 8, "Good2a", "Wrong2a"},
-                                         DragDropCase{"Symbol54copy3_354", 6, "Good2a", "Wrong2a"},
-                                         DragDropCase{"Symbol54copy6_364", 4, "Good2a", "Wrong2a"},
-                                         DragDropCase{"Symbol54c_uni11_203", 8, "Good1a", "Wrong1a"}),
+INSTANTIATE_TEST_SUITE_P(DragDrop, EveryDragDrop, testing::ValuesIn(kDragDrops),
                          [](const auto& info) { return info.param.cls; });
 
 // The moves of one item, on the three-pair exercise.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "exercises/ExerciseCases.hpp"
 #include "platform/Clip.hpp"
 #include "platform/ScriptedSession.hpp"
 #include "platform/TextField.hpp"
@@ -100,13 +101,23 @@ inline std::string selectYaml(const std::string& cls, unsigned choices, const st
   return "---\nclass: " + cls + "\nlayers:\n  - items:\n" + items + buttonsYaml();
 }
 
+// The fixture of one row; plain choice clips are drawn as PlainArea (choice) and Toggle (select).
+inline std::string yamlOf(const DragDropCase& c) { return dragDropYaml(c.cls, c.pairs); }
+inline std::string yamlOf(const FillInCase& c) { return fillInYaml(c.cls, unsigned(c.answers.size())); }
+inline std::string yamlOf(const ChoiceCase& c) {
+  return choiceYaml(c.cls, c.questions(), c.areaClass.empty() ? "PlainArea" : c.areaClass);
+}
+inline std::string yamlOf(const SelectCase& c) {
+  return selectYaml(c.cls, c.choices, c.choiceClass.empty() ? "Toggle" : c.choiceClass);
+}
+
 // A run of one exercise on a bare page, driven through the pointer and the keyboard.
 class ExerciseRun {
  public:
   explicit ExerciseRun(const std::string& exerciseClass, const std::string& exerciseYaml)
-      : book_(bookFromYaml("Page", pageYaml(exerciseClass) + exerciseYaml + sharedYaml())), session_(book_, registry()) {
-    session_.start();
-  }
+      : ExerciseRun(bookFromYaml("Page", pageYaml(exerciseClass) + exerciseYaml + sharedYaml())) {}
+  // A book whose root holds the exercise as its child `ex`.
+  explicit ExerciseRun(Book book) : book_(std::move(book)), session_(book_, registry()) { session_.start(); }
 
   ScriptedSession& session() { return session_; }
   Stage& stage() { return session_.stage(); }

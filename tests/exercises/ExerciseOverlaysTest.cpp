@@ -34,14 +34,12 @@ void selectNothingThenCheck(ExerciseRun& run) {
   run.click("checkBtn");
 }
 
-TryCountCase fillIn(const std::string& cls, unsigned fields, const std::string& wrong) {
-  return {cls, fillInYaml(cls, fields), wrong, clickCheck};
-}
-TryCountCase choice(const std::string& cls, unsigned questions, const std::string& area, const std::string& wrong) {
-  return {cls, choiceYaml(cls, questions, area), wrong, chooseOneThenCheck};
-}
-TryCountCase select(const std::string& cls, unsigned choices, const std::string& choiceClass, const std::string& wrong) {
-  return {cls, selectYaml(cls, choices, choiceClass), wrong, selectNothingThenCheck};
+std::vector<TryCountCase> tryCountCases() {
+  std::vector<TryCountCase> out;
+  for (const auto& c : kFillIns) out.push_back({c.cls, yamlOf(c), c.wrong, clickCheck});
+  for (const auto& c : kChoices) out.push_back({c.cls, yamlOf(c), c.wrong, chooseOneThenCheck});
+  for (const auto& c : kSelects) out.push_back({c.cls, yamlOf(c), c.wrong, selectNothingThenCheck});
+  return out;
 }
 
 class TryCount : public testing::TestWithParam<TryCountCase> {
@@ -87,23 +85,12 @@ TEST_P(TryCount, TryAgainWithNoOverlayOpenStartsTheCountOver) {
   EXPECT_EQ(failCheck(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exercises, TryCount,
-                         testing::Values(fillIn("Symbol54copy21_229", 3, "Wrong4a"),
-                                         fillIn("Symbol54copy23_193", 19, "Wrong3a"),
-                                         choice("Symbol54copy9_243", 6, "Selector4a", "Wrong4a"),
-                                         choice("Symbol54copy9_223", 6, "Selector3a", "Wrong3a"),
-                                         choice("Symbol54copy2_238", 11, "Selector3a", "Wrong3a"),
-                                         choice("Symbol54copy3_370", 11, "Selector2a", "Wrong2a"),
-                                         choice("Symbol54copy9_uni1_217", 12, "PlainArea", "Wrong1a"),
-                                         select("Symbol54copy2_247", 4, "Toggle", "Wrong4a"),
-                                         select("Symbol54copy7_202", 9, "Toggle", "Wrong3a"),
-                                         select("Symbol54copy7_un3_227", 12, "Toggle", "Wrong3a"),
-                                         select("Symbol54copy9_375", 14, "choose21_unit2", "Wrong2a")),
+INSTANTIATE_TEST_SUITE_P(Exercises, TryCount, testing::ValuesIn(tryCountCases()),
                          [](const auto& info) { return info.param.cls; });
 
 class Overlays : public testing::Test {
  protected:
-  Overlays() : run("Symbol54copy21_229", fillInYaml("Symbol54copy21_229", 3)) {}
+  Overlays() : run(kThermometers.cls, yamlOf(kThermometers)) {}
   void typeRightAnswers() {
     run.typeInto("inPut0", "50");
     run.typeInto("inPut1", "40");

@@ -9,25 +9,9 @@ namespace {
 
 std::string input(std::size_t i) { return "inPut" + std::to_string(i); }
 
-struct FillInCase {
-  std::string cls;
-  int maxChars;
-  std::vector<std::string> answers;
-  std::string good, wrong;
-};
-
-void PrintTo(const FillInCase& c, std::ostream* os) { *os << c.cls; }
-
-const FillInCase kThermometers{"Symbol54copy21_229", 3, {"50", "40", "85"}, "Good4a", "Wrong4a"};
-const FillInCase kLetters{"Symbol54copy23_193",
-                          1,
-                          {"a", "k", "b", "n", "a", "r", "l", "o", "e", "d", "u", "r", "h", "r", "a", "b", "s", "i", "l"},
-                          "Good3a",
-                          "Wrong3a"};
-
 class EveryFillIn : public testing::TestWithParam<FillInCase> {
  protected:
-  EveryFillIn() : run(GetParam().cls, fillInYaml(GetParam().cls, unsigned(GetParam().answers.size()))) {}
+  EveryFillIn() : run(GetParam().cls, yamlOf(GetParam())) {}
   std::size_t fields() const { return GetParam().answers.size(); }
   void typeAll(bool capitals) {
     for (std::size_t i = 0; i < fields(); ++i) {
@@ -94,7 +78,7 @@ TEST_P(EveryFillIn, TryAgainEmptiesEveryFieldAndPutsTheFocusInTheFirst) {
   EXPECT_EQ(run.field(input(0)).text(), GetParam().answers[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(FillIn, EveryFillIn, testing::Values(kThermometers, kLetters),
+INSTANTIATE_TEST_SUITE_P(FillIn, EveryFillIn, testing::ValuesIn(kFillIns),
                          [](const auto& info) { return info.param.cls; });
 
 // What a pupil types into the first field, and whether the check takes it.
@@ -109,7 +93,7 @@ class FillInRules : public testing::TestWithParam<TypedCase> {};
 
 TEST_P(FillInRules, CaseAndTheWhiteSpaceAtTheEndsAreForgiven) {
   const TypedCase& c = GetParam();
-  ExerciseRun run(c.exercise->cls, fillInYaml(c.exercise->cls, unsigned(c.exercise->answers.size())));
+  ExerciseRun run(c.exercise->cls, yamlOf(*c.exercise));
   for (std::size_t i = 1; i < c.exercise->answers.size(); ++i) run.typeInto(input(i), c.exercise->answers[i]);
   run.typeInto(input(0), c.typed);
   ASSERT_EQ(run.field(input(0)).text(), c.typed);

@@ -10,22 +10,11 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-struct SelectCase {
-  std::string cls;
-  unsigned choices;
-  Names rightAns;
-  bool setUpSound;
-  std::string choiceClass;
-  std::string good, wrong;
-};
-
-void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.cls; }
-
 std::string ch(unsigned c) { return "ch" + std::to_string(c); }
 
 class EverySelect : public testing::TestWithParam<SelectCase> {
  protected:
-  EverySelect() : run(GetParam().cls, selectYaml(GetParam().cls, GetParam().choices, GetParam().choiceClass)) {}
+  EverySelect() : run(GetParam().cls, yamlOf(GetParam())) {}
   bool isRight(const std::string& name) const {
     const Names& r = GetParam().rightAns;
     return std::find(r.begin(), r.end(), name) != r.end();
@@ -108,25 +97,8 @@ TEST_P(EverySelect, TryAgainStopsEverySoundAndLeavesEveryChoiceClearAndClickable
   EXPECT_EQ(look(ch(1)), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Select, EverySelect,
-    testing::Values(SelectCase{"Symbol54copy2_247", 4, {"ch1", "ch2", "ch4"}, true, "Toggle", "Good4a", "Wrong4a"},
-                    SelectCase{"Symbol54copy7_202", 9, {"ch5", "ch9"}, false, "Toggle", "Good3a", "Wrong3a"},
-                    SelectCase{"Symbol54copy7_un3_227",
-                               12,
-                               {"ch1", "ch4", "ch5", "ch6", "ch7", "ch9", "ch10", "ch11"},
-                               false,
-                               "Toggle",
-                               "Good3a",
-                               "Wrong3a"},
-                    SelectCase{"Symbol54copy9_375",
-                               14,
-                               {"ch1", "ch2", "ch3", "ch5", "ch9", "ch10", "ch13", "ch14"},
-                               true,
-                               "choose21_unit2",
-                               "Good2a",
-                               "Wrong2a"}),
-    [](const auto& info) { return info.param.cls; });
+INSTANTIATE_TEST_SUITE_P(Select, EverySelect, testing::ValuesIn(kSelects),
+                         [](const auto& info) { return info.param.cls; });
 
 // The insulators exercise: ch1, ch2 and ch4 are right.
 struct InsulatorCase {
