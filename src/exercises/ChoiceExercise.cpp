@@ -42,7 +42,6 @@ void ChoiceExercise::enteredFrame(int frame) {
   numOfChoices = row_.choices;
   resetTryCount();
   rightAns = row_.rightAns;
-  yourAns.clear();
   // The check button keeps its authored state, with no action, until the first choice is clicked.
   init();
 }
@@ -103,8 +102,8 @@ void ChoiceExercise::finalResult(const EventInfo&) {
 
 void ChoiceExercise::PlayAgain(const EventInfo&) {
   clearForTryAgain();
-  yourAns.clear();
   removeAround();
+  // Set-up empties the answers, unlocks the choices and makes fresh hidden selectors.
   init();
 }
 

@@ -170,9 +170,8 @@ void DragDropExercise::playAgain(const EventInfo&) {
     sendHome(item);
     item.node->setTakesPointer(true);
   }
-  for (DropTarget& target : DropArr) target.Balnk = true;
   overlays_.clearForTryAgain();
-  // The items are at home now, so set-up saves the same home positions again.
+  // The items are at home now, so set-up saves the same home positions again; it frees every target.
   init();
 }
 

@@ -74,9 +74,8 @@ void SelectExercise::finalResult(const EventInfo&) {
   if (yourAns.size() != rightAns.size()) allRight = false;
   yourAns = std::exchange(yourAns_ch, {});
   if (allRight) {
-    std::vector<Node*> locked;
-    for (Clip* c : choiceClips()) locked.push_back(c);
-    acceptAnswers(locked);
+    const auto clips = choiceClips();
+    acceptAnswers({clips.begin(), clips.end()});
     return;
   }
   numberOfTry();
