@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Node.hpp"
+#include "platform/Clip.hpp"
 
 namespace ebook {
 
@@ -26,6 +26,28 @@ inline void setPageButton(Node* button, PageButtonState state, ColorObject& colo
   button->setTakesPointer(normal);
   button->setHandCursor(normal);
   button->setColorAdjust(color.set_brightness(normal ? 0 : kDimmedBrightness));
+}
+
+// Back takes clicks again at brightness 0 after a turn forward; with the hand cursor already on, it
+// is normal.
+inline void enableBack(Node* back, ColorObject& color) {
+  if (!back) return;
+  back->setTakesPointer(true);
+  back->setColorAdjust(color.set_brightness(0));
+}
+
+// Both navigators' first set-up of their page buttons: hand cursors on, back dimmed on frame 1, and
+// next and back wired to their handlers (wiring again adds nothing).
+template <class Navigator>
+void initPageButtons(Navigator& nav, ColorObject& color, void (Navigator::*nextFun)(const EventInfo&),
+                     void (Navigator::*backFun)(const EventInfo&)) {
+  Node* next = nav.child("next_mc");
+  Node* back = nav.child("back_mc");
+  for (Node* b : {next, back})
+    if (b) b->setHandCursor(true);
+  if (nav.currentFrame() == 1) setPageButton(back, PageButtonState::Dimmed, color);
+  if (next) next->on(Event::Click, &nav, nextFun);
+  if (back) back->on(Event::Click, &nav, backFun);
 }
 
 }  // namespace ebook

@@ -18,15 +18,7 @@ void SubPageNavigator::setUp() {
   initi();
 }
 
-void SubPageNavigator::initi() {
-  Node* next = child("next_mc");
-  Node* back = child("back_mc");
-  for (Node* b : {next, back})
-    if (b) b->setHandCursor(true);
-  if (currentFrame() == 1) setPageButton(back, PageButtonState::Dimmed, color);
-  if (next) next->on(Event::Click, this, &SubPageNavigator::nextFun);
-  if (back) back->on(Event::Click, this, &SubPageNavigator::backFun);
-}
+void SubPageNavigator::initi() { initPageButtons(*this, color, &SubPageNavigator::nextFun, &SubPageNavigator::backFun); }
 
 // Created anew for each turn, from the tree outside "AllUn".
 void SubPageNavigator::playClick() { stage().sound().play(std::string(media::kInnerPageTurn)); }
@@ -38,10 +30,7 @@ void SubPageNavigator::nextFun(const EventInfo&) {
     if (b) b->setHandCursor(true);
   gotoAndStop(std::min(currentFrame() + 1, totalFrames()));
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
-  if (Node* back = child("back_mc")) {
-    back->setTakesPointer(true);
-    back->setColorAdjust(color.set_brightness(0));
-  }
+  enableBack(child("back_mc"), color);
 }
 
 // Unlike next, back shows the page before it stops the sounds and clicks, so the click is heard

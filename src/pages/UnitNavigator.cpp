@@ -31,13 +31,7 @@ void UnitNavigator::pageOneSetUp() {
 }
 
 void UnitNavigator::initi() {
-  Node* next = child("next_mc");
-  Node* back = child("back_mc");
-  for (Node* b : {next, back})
-    if (b) b->setHandCursor(true);
-  if (currentFrame() == 1) setPageButton(back, PageButtonState::Dimmed, color);
-  if (next) next->on(Event::Click, this, &UnitNavigator::nextFun);
-  if (back) back->on(Event::Click, this, &UnitNavigator::backFun);
+  initPageButtons(*this, color, &UnitNavigator::nextFun, &UnitNavigator::backFun);
   for (unsigned k = 0; k < kTabs; ++k) {
     if (Clip* t = tab(k)) {
       t->on(Event::Press, this, &UnitNavigator::threeButton);
@@ -85,10 +79,7 @@ void UnitNavigator::nextFun(const EventInfo&) {
   myChannel = myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
-  if (Node* back = child("back_mc")) {
-    back->setTakesPointer(true);
-    back->setColorAdjust(color.set_brightness(0));
-  }
+  enableBack(child("back_mc"), color);
   highlightSectionInEffect();
 }
 
