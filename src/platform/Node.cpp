@@ -135,6 +135,13 @@ std::size_t Node::listenerCount(Event e) const {
                                                 [&](const Listener& l) { return !l.removed && l.event == e; }));
 }
 
+std::vector<HandlerKey> Node::listenerKeys(Event e) const {
+  std::vector<HandlerKey> keys;
+  for (const auto& l : listeners_)
+    if (!l.removed && l.event == e) keys.push_back(l.handler.key);
+  return keys;
+}
+
 void Node::removeListenersOwnedBy(const void* owner) {
   for (auto& l : listeners_)
     if (l.handler.key.owner == owner) l.removed = true;
@@ -168,13 +175,13 @@ void Node::localBoundsInto(const Matrix& m, Rect& out) const {
   for (auto& c : children_) c->localBoundsInto(m * c->localMatrix(), out);
 }
 
+// A hidden node keeps its size (so it can be sized before it is shown); hidden descendants add nothing.
 Rect Node::bounds(const Node* space) const {
   // This node's own space mapped to the target space through the stage.
   Matrix toSpace = space ? space->toStage().inverse() * toStage() : toStage();
   if (space == this) toSpace = Matrix{};
-  Rect out;
-  if (!visible_) return out;
-  localBoundsInto(toSpace, out);
+  Rect out = toSpace.apply(ownBounds());
+  for (auto& c : children_) c->localBoundsInto(toSpace * c->localMatrix(), out);
   return out;
 }
 

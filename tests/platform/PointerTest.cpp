@@ -139,8 +139,10 @@ TEST_F(PointerTest, BoundingBoxesCompareInOneSpaceAndSizeSetsScale) {
   left.setX(250);
   EXPECT_TRUE(left.bounds(&root).intersects(right.bounds(&root)));
   EXPECT_DOUBLE_EQ(left.bounds(nullptr).width(), 200) << "stage space includes the root's scale";
+  right.setVisible(false);
   right.setWidth(50);
   right.setHeight(300);
+  right.setVisible(true);
   EXPECT_DOUBLE_EQ(right.scaleX(), 0.5);
   EXPECT_DOUBLE_EQ(right.scaleY(), 3);
   EXPECT_DOUBLE_EQ(right.width(), 50);
