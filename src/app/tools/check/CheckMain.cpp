@@ -1,0 +1,48 @@
+// ebook-check BOOK_DIR [--sounds]: checks a book against what the e-book's logic expects of it.
+// Problems are `file:line:column: what is wrong` lines, then a summary. With --sounds the sound list
+// (`PATH<TAB>present|missing<TAB>TEXT`, sorted) goes to standard output and the problems and the
+// summary to standard error, so the list can be piped. Exit 0 complete, 1 problems, 2 not loadable.
+#include <iostream>
+#include <string>
+
+#include "app/tools/check/BookCheck.hpp"
+#include "content/Registry.hpp"
+#include "platform/BookLoader.hpp"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: ebook-check BOOK_DIR [--sounds]\n";
+  return 2;
+}
+
+void printSounds(const ebook::check::SoundList& sounds, std::ostream& out) {
+  for (const auto& [path, entry] : sounds.entries())
+    out << path << '\t' << (entry.present ? "present" : "missing") << '\t' << entry.first.text << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return usage();
+  const bool sounds = argc == 3;
+  if (sounds && std::string(argv[2]) != "--sounds") return usage();
+
+  ebook::LoadResult loaded = ebook::loadBook(argv[1]);
+  if (!loaded.book) {
+    for (const auto& e : loaded.errors) std::cerr << e << '\n';
+    std::cerr << "the book cannot be loaded\n";
+    return 2;
+  }
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto result = ebook::check::checkBook(*loaded.book, registry, sounds);
+
+  if (sounds) printSounds(result.sounds, std::cout);
+  std::ostream& report = sounds ? std::cerr : std::cout;
+  for (const auto& p : result.problems) report << p.str() << '\n';
+  if (result.problems.empty())
+    report << "book is complete: " << result.classesChecked << " classes checked, " << result.sounds.size() << " sounds\n";
+  else
+    report << result.problems.size() << (result.problems.size() == 1 ? " problem\n" : " problems\n");
+  return result.problems.empty() ? 0 : 1;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/tools/check/ClassChecker.hpp"
+#include "content/Tables.hpp"
+
+namespace ebook::check {
+
+// The read-aloud panels with their workbook buttons, and the word readers.
+void checkReadAloud(ClassChecker& checker);
+
+// The navigator row of a panel's unit folder ("un2": Unit2_A), or nullptr.
+const NavigatorRow* navigatorOfFolder(std::string_view unitFolder);
+
+}  // namespace ebook::check
