@@ -4,6 +4,7 @@
 
 #include "app/tools/check/BoundKinds.hpp"
 #include "app/tools/check/ClassChecker.hpp"
+#include "app/tools/check/ExerciseRules.hpp"
 #include "app/tools/check/PageRules.hpp"
 #include "app/tools/check/ReadAloudRules.hpp"
 #include "app/tools/check/ShellRules.hpp"
@@ -19,6 +20,7 @@ void checkClasses(ClassChecker& checker, const ClipRegistry& registry, const Bou
   checkShell(checker, registry);
   checkPages(checker, kinds);
   checkReadAloud(checker);
+  checkExercises(checker, kinds);
   for (const auto& [name, factory] : registry.all())
     if (!checker.needed(name)) checker.need(name, "a clip with behaviour");
 }

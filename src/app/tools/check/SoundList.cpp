@@ -11,7 +11,10 @@ constexpr std::string_view kEffectOpen = "(effect: ";
 
 std::string effectText(const std::string& effect) { return std::string(kEffectOpen) + effect + ")"; }
 
-bool isEffectText(const std::string& text) { return text.starts_with(kEffectOpen) && text.ends_with(")"); }
+std::string effectName(const std::string& text) {
+  if (!text.starts_with(kEffectOpen) || !text.ends_with(")")) return {};
+  return text.substr(kEffectOpen.size(), text.size() - kEffectOpen.size() - 1);
+}
 
 void SoundList::add(SoundUse use, Problems& problems) {
   if (!isSafeMediaPath(use.path)) {

@@ -38,6 +38,7 @@ class SoundList {
 
 // "(effect: pop)": the text of a sound that is made, not spoken.
 std::string effectText(const std::string& effect);
-bool isEffectText(const std::string& text);
+// The effect a text names ("pop" for "(effect: pop)"), empty for spoken texts.
+std::string effectName(const std::string& text);
 
 }  // namespace ebook::check

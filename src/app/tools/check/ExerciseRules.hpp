@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/tools/check/BoundKinds.hpp"
+#include "app/tools/check/ClassChecker.hpp"
+
+namespace ebook::check {
+
+// The correct and wrong overlays and the exercises of the four kinds.
+void checkExercises(ClassChecker& checker, const BoundKinds& kinds);
+
+}  // namespace ebook::check

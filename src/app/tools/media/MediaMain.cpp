@@ -1,0 +1,37 @@
+// ebook-media BOOK_DIR: makes sample media for every sound the book can request (the list of
+// ebook-check --sounds): narration spoken by espeak-ng from the book's own texts, effects made with
+// sox, each encoded to MP3 by lame at its place under the book folder. Up-to-date files are kept.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include "app/tools/check/BookCheck.hpp"
+#include "app/tools/media/MediaMaker.hpp"
+#include "content/Registry.hpp"
+#include "platform/BookLoader.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: ebook-media BOOK_DIR\n";
+    return 2;
+  }
+  ebook::LoadResult loaded = ebook::loadBook(argv[1]);
+  if (!loaded.book) {
+    for (const auto& e : loaded.errors) std::cerr << e << '\n';
+    std::cerr << "the book cannot be loaded\n";
+    return 2;
+  }
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto checked = ebook::check::checkBook(*loaded.book, registry, false);
+  if (!checked.problems.empty())
+    std::cerr << "note: the book has " << checked.problems.size() << " problems; ebook-check " << argv[1] << " lists them\n";
+
+  ebook::media_tool::MediaMaker maker(argv[1], std::max(1u, std::thread::hardware_concurrency()));
+  const auto s = maker.make(checked.sounds, std::cerr, isatty(STDERR_FILENO) != 0);
+  std::cerr << "ebook-media: " << checked.sounds.size() << " sounds: " << s.made << " made, " << s.upToDate
+            << " up to date, " << s.failed << " failed (" << std::lround(s.seconds) << " s)\n";
+  return s.failed == 0 ? 0 : 1;
+}
