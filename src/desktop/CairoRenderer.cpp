@@ -125,6 +125,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   for (std::size_t i = 0; i < drawn.size(); ++i) cairo_region_get_rectangle(region, int(i), &drawn[i]);
   if (!drawn.empty()) {
     cairo_t* cr = cairo_create(target);
+    cairo_set_tolerance(cr, 0.3);  // flatter curves, still within a third of a pixel: fewer edges to fill
     for (const auto& r : drawn) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);

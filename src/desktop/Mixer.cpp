@@ -5,9 +5,9 @@
 namespace ebook {
 
 namespace {
-// play() decodes this much at once (about 40 ms) from at most two chunks of the file, so the callback
-// has samples before the decoding side has even woken up.
-constexpr std::size_t kPrimeFrames = 2048;
+// play() decodes two device periods at once from at most two chunks of the file, so the callback has
+// samples before the decoding side has even woken up.
+constexpr std::size_t kPrimeFrames = 512;
 constexpr int kPrimeReads = 2;
 constexpr int kPumpReads = 4;
 }  // namespace

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace ebook {
 
 namespace {
 constexpr std::size_t kChunkBytes = 16 * 1024;
 constexpr int kFrameBytes = 2 * sizeof(float);
+constexpr std::size_t kPutBytes = 2 * 384 * sizeof(float);  // a third of a stereo MP3 frame
 }  // namespace
 
 Mp3Decoder::Mp3Decoder() : chunk_(kChunkBytes) {}
@@ -55,6 +58,10 @@ std::size_t Mp3Decoder::decode(float* out, std::size_t maxFrames, int& readBudge
 }
 
 Mp3Decoder::Step Mp3Decoder::decodeFrame(int& readBudget) {
+  if (pendingAt_ < pending_.size()) {
+    if (!putPending()) finishInput();
+    return Step::Produced;
+  }
   off_t frameNumber = 0;
   unsigned char* audio = nullptr;
   std::size_t bytes = 0;
@@ -64,7 +71,10 @@ Mp3Decoder::Step Mp3Decoder::decodeFrame(int& readBudget) {
     return Step::Produced;
   }
   if (r == MPG123_OK) {
-    if (stream_ && bytes > 0 && SDL_AudioStreamPut(stream_, audio, int(bytes)) != 0) finishInput();
+    if (!stream_) return Step::Produced;
+    pending_.assign(audio, audio + bytes);
+    pendingAt_ = 0;
+    if (!putPending()) finishInput();
     return Step::Produced;
   }
   if (r == MPG123_NEED_MORE) {
@@ -76,6 +86,13 @@ Mp3Decoder::Step Mp3Decoder::decodeFrame(int& readBudget) {
   // MPG123_DONE or any error: what was decoded so far is all there is.
   finishInput();
   return Step::Finished;
+}
+
+bool Mp3Decoder::putPending() {
+  const std::size_t n = std::min(kPutBytes, pending_.size() - pendingAt_);
+  const bool ok = SDL_AudioStreamPut(stream_, pending_.data() + pendingAt_, int(n)) == 0;
+  pendingAt_ += n;
+  return ok;
 }
 
 bool Mp3Decoder::feed() {

@@ -32,6 +32,7 @@ class Mp3Decoder {
  private:
   enum class Step { Produced, Starved, Finished };
   Step decodeFrame(int& readBudget);
+  bool putPending();
   bool feed();
   void finishInput();
   bool setFormat();
@@ -40,6 +41,10 @@ class Mp3Decoder {
   _SDL_AudioStream* stream_ = nullptr;
   int fd_ = -1;
   std::vector<unsigned char> chunk_;
+  // A decoded frame not yet given to the resampler: it takes a part at a time, so the first samples
+  // are out after a fraction of a frame's resampling.
+  std::vector<unsigned char> pending_;
+  std::size_t pendingAt_ = 0;
   bool inputDone_ = false;
   bool ended_ = true;
 };

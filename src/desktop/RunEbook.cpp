@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <string>
 
 #include "desktop/BookFolder.hpp"
 #include "desktop/DesktopWindow.hpp"
@@ -13,6 +14,16 @@
 namespace ebook {
 
 namespace {
+
+// Without a display SDL falls back to drivers that show nothing; a book nobody sees must not run on,
+// unless such a driver was asked for.
+bool onScreen() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy") return true;
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return true;
+  SDL_SetError("no display (video driver %s)", driver.c_str());
+  return false;
+}
 
 int runWindow(const Book& book, const ClipRegistry& registry, bool untilFirstFrame) {
   std::unique_ptr<SoundSystem> sound = SdlMixer::open(book.dir);
@@ -42,8 +53,9 @@ int runEbook(const ClipRegistry& registry, bool untilFirstFrame) {
   }
   // Software drawing: no GL driver is loaded, which keeps the process small.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !onScreen()) {
     std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
+    SDL_Quit();
     return 1;
   }
   const int code = runWindow(*loaded.book, registry, untilFirstFrame);

@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include "desktop/CairoRenderer.hpp"
+#include "desktop/TextPainter.hpp"
+#include "platform/Stage.hpp"
 
 namespace ebook {
 
@@ -14,6 +16,11 @@ bool writePng(Stage& stage, const std::string& file, int width, int height) {
   const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return ok;
+}
+
+void installTextMeasurer(Stage& stage) {
+  auto text = std::make_shared<TextPainter>();
+  stage.setTextMeasurer([text](const TextSpec& spec) { return text->measure(spec); });
 }
 
 }  // namespace ebook

@@ -10,4 +10,8 @@ class Stage;
 // False when the file cannot be written.
 bool writePng(Stage& stage, const std::string& file, int width, int height);
 
+// Gives the stage the text measurer the renderer draws with. Call it before Stage::start(): a text
+// keeps the box it was first measured with.
+void installTextMeasurer(Stage& stage);
+
 }  // namespace ebook

@@ -556,5 +556,20 @@ TEST_F(RendererTest, WritePngDrawsTheStageAtTheGivenSize) {
   EXPECT_FALSE(writePng(*stage_, book_.dir + "/no/such/folder/shot.png", 64, 36));
 }
 
+TEST_F(RendererTest, TheInstalledMeasurerMeasuresAsTheRendererDraws) {
+  TextSpec spec;
+  spec.value = "Seeds travel far";
+  spec.style.size = 30;
+  spec.style.bold = true;
+  const Rect drawn = stage_->measure(spec);
+  Stage other(book_, registry_, sound_);
+  const Rect estimated = other.measure(spec);
+  installTextMeasurer(other);
+  const Rect installed = other.measure(spec);
+  EXPECT_NE(estimated.width(), drawn.width()) << "the stage's own estimate is not the Pango layout";
+  EXPECT_DOUBLE_EQ(installed.width(), drawn.width());
+  EXPECT_DOUBLE_EQ(installed.height(), drawn.height());
+}
+
 }  // namespace
 }  // namespace ebook

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Whole-process figures of the e-book under Xvfb: start to first frame on screen, peak memory, and CPU
+# use while the units menu stands idle. Runs the benchmark programs too.
+# Usage: bench/desktop.sh BUILD_DIR   (a Release build with bench_first_frame and ebook built)
+# Start-up is timed with hyperfine when it is installed, else with WHOLE_PROCESS_TIMER when set (a
+# command taking `-- PROGRAM`), else with /usr/bin/time over RUNS runs.
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+book="$here/../book"
+runs=${RUNS:-10}
+readonly WIDTH=1920 HEIGHT=1080
+# Stage points: the intro's play button (shown from about 7 s) and the first unit button of the menu.
+readonly PLAY_AT="640 628" PLAY_AFTER_S=9
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" book_pid=""
+cleanup() {
+  [ -n "$book_pid" ] && kill "$book_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The programs find the book beside themselves.
+mkdir "$work/app"
+cp "$build/bench/bench_first_frame" "$build/src/app/ebook" "$work/app/"
+ln -s "$(cd "$book" && pwd)" "$work/app/book"
+
+Xvfb -displayfd 3 -screen 0 ${WIDTH}x${HEIGHT}x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+
+echo "== start to first frame on screen (${WIDTH}x${HEIGHT}, whole process)"
+if command -v hyperfine >/dev/null; then
+  hyperfine --warmup 2 --runs "$runs" "$work/app/bench_first_frame"
+elif [ -n "${WHOLE_PROCESS_TIMER:-}" ]; then
+  $WHOLE_PROCESS_TIMER -- "$work/app/bench_first_frame"
+else
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -f "%e s wall, %M KB peak" "$work/app/bench_first_frame" 2>&1 >/dev/null | tail -n1
+  done | sort -n | awk '{ line[NR] = $0 } END { print "median of " NR ": " line[int((NR + 1) / 2)] }'
+fi
+
+echo "== a session: peak memory and idle CPU"
+"$work/app/ebook" >/dev/null 2>&1 &
+book_pid=$!
+timeout 15 xdotool search --sync --onlyvisible --pid "$book_pid" >/dev/null || { echo "no window"; exit 1; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$book_pid/stat"; }
+field() { awk -v k="$1:" '$1 == k { print $2 " " $3 }' "/proc/$book_pid/status"; }
+stage_to_screen() {
+  awk -v x="$1" -v y="$2" -v W=$WIDTH -v H=$HEIGHT 'BEGIN {
+    s = W / 1280 < H / 720 ? W / 1280 : H / 720
+    printf "%d %d\n", x * s + int((W - 1280 * s) / 2 + 0.5), y * s + int((H - 720 * s) / 2 + 0.5) }'
+}
+sleep "$PLAY_AFTER_S"
+echo "intro: RSS $(field VmRSS)"
+read -r x y < <(stage_to_screen $PLAY_AT)
+xdotool mousemove "$x" "$y" click 1
+xdotool mousemove 5 5
+sleep 4  # the menu's fades and tweens end
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep 10
+after=$(ticks)
+echo "units menu, idle 10 s: CPU $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f%%", 100 * t / hz / 10 }')"
+echo "peak RSS $(field VmHWM), now $(field VmRSS)"
+kill -TERM "$book_pid"
+wait "$book_pid"
+echo "exit status after SIGTERM: $?"
+book_pid=""
+
+echo "== benchmark programs"
+"$build/bench/bench_desktop" --benchmark_min_time=0.5
