@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/Stage.hpp"
@@ -40,14 +41,14 @@ DesktopWindow::~DesktopWindow() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void DesktopWindow::run(bool untilFirstFrame) {
+void DesktopWindow::run(void (*firstFrame)()) {
   lastTick_ = SDL_GetPerformanceCounter();
   while (!quit_) {
-    applyRequests();
+    // Drawing comes before the window requests: the first frame is up before full screen is set,
+    // which without a window manager waits for an answer that never comes.
+    if (present() && firstFrame) std::exchange(firstFrame, nullptr)();
+    if (applyRequests()) continue;  // the window changed: draw it before sleeping
     if (quit_) break;
-    const bool drew = !renderer_.upToDate();
-    present();
-    if (untilFirstFrame && drew) break;
     updateCursor();
     SDL_Event e;
     const double due = stage_.nextDueIn();
@@ -111,14 +112,15 @@ void DesktopWindow::key(std::int32_t sym) {
   }
 }
 
-void DesktopWindow::applyRequests() {
+// True when the window changed.
+bool DesktopWindow::applyRequests() {
   const DesktopRequests& wanted = stage_.desktop();
   if (wanted.quit) quit_ = true;
-  if (wanted.fullScreen == fullScreen_) return;
+  if (quit_ || wanted.fullScreen == fullScreen_) return false;
   fullScreen_ = wanted.fullScreen;
   if (fullScreen_) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return;
+    return true;
   }
   SDL_SetWindowFullscreen(window_, 0);
   SDL_SetWindowBordered(window_, SDL_TRUE);
@@ -129,6 +131,7 @@ void DesktopWindow::applyRequests() {
     SDL_SetWindowSize(window_, int(stage_.info().width * f.scale), int(stage_.info().height * f.scale));
   }
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  return true;
 }
 
 // Draws into the window surface itself when its pixels are cairo's, else through a staging copy.
@@ -155,10 +158,11 @@ bool DesktopWindow::bindSurface() {
   return true;
 }
 
-void DesktopWindow::present() {
-  if (!bindSurface()) return;
+// True when something was drawn.
+bool DesktopWindow::present() {
+  if (!bindSurface()) return false;
   const std::vector<cairo_rectangle_int_t> drawn = renderer_.render(canvas_);
-  if (drawn.empty()) return;
+  if (drawn.empty()) return false;
   std::vector<SDL_Rect> rects;
   rects.reserve(drawn.size());
   for (const auto& r : drawn) {
@@ -167,6 +171,7 @@ void DesktopWindow::present() {
     rects.push_back(rect);
   }
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  return true;
 }
 
 void DesktopWindow::updateCursor() {

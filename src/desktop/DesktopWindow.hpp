@@ -26,16 +26,16 @@ class DesktopWindow {
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   bool ok() const { return window_ != nullptr; }
-  // Runs until the book asks to quit or the window is closed (or, for measurements, until the first
-  // frame is on screen).
-  void run(bool untilFirstFrame = false);
+  // Runs until the book asks to quit or the window is closed; `firstFrame`, when given, is called once
+  // the first frame is on screen (start-up measurements).
+  void run(void (*firstFrame)() = nullptr);
 
  private:
   void handle(const SDL_Event& e);
   void pointer(int x, int y, int phase);
   void key(std::int32_t sym);
-  void applyRequests();
-  void present();
+  bool applyRequests();
+  bool present();
   bool bindSurface();
   void updateCursor();
   void advanceClock();

@@ -25,7 +25,7 @@ bool onScreen() {
   return false;
 }
 
-int runWindow(const Book& book, const ClipRegistry& registry, bool untilFirstFrame) {
+int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {
   std::unique_ptr<SoundSystem> sound = SdlMixer::open(book.dir);
   Stage stage(book, registry, *sound);
   DesktopWindow window(stage, book.info.title);
@@ -34,13 +34,13 @@ int runWindow(const Book& book, const ClipRegistry& registry, bool untilFirstFra
     return 1;
   }
   stage.start();
-  window.run(untilFirstFrame);
+  window.run(firstFrame);
   return 0;
 }
 
 }  // namespace
 
-int runEbook(const ClipRegistry& registry, bool untilFirstFrame) {
+int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
   const auto dir = findBookFolder(programDir());
   if (!dir) {
     std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
@@ -58,7 +58,7 @@ int runEbook(const ClipRegistry& registry, bool untilFirstFrame) {
     SDL_Quit();
     return 1;
   }
-  const int code = runWindow(*loaded.book, registry, untilFirstFrame);
+  const int code = runWindow(*loaded.book, registry, firstFrame);
   SDL_Quit();
   return code;
 }
