@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "tools/MiniBook.hpp"
+#include "tools/RunTool.hpp"
+
+namespace ebook {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MiniBook;
+using test::runTool;
+using test::splitLines;
+
+fs::path scratch(const std::string& name) { return fs::path(EBOOK_BINARY_DIR) / "tools-test" / name; }
+
+test::ToolRun check(const fs::path& dir, bool sounds = false) {
+  std::vector<std::string> argv{EBOOK_CHECK_TOOL, dir.string()};
+  if (sounds) argv.push_back("--sounds");
+  return runTool(argv, dir / "run");
+}
+
+TEST(EbookCheckCli, ACompleteBookExitsZeroWithTheSummary) {
+  const fs::path dir = scratch("cli-complete");
+  MiniBook::complete().write(dir);
+  const auto run = check(dir);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("book is complete: [0-9]+ classes checked, [0-9]+ sounds\n"))) << run.out;
+}
+
+TEST(EbookCheckCli, ProblemsExitOneWithOneLineEachAndTheirCount) {
+  const fs::path dir = scratch("cli-broken");
+  MiniBook book = MiniBook::complete();
+  book.dropItem("Symbol53_31", "name: read2,");
+  book.dropItem("Exit_mov", "yes_mc");
+  book.write(dir);
+  const auto run = check(dir);
+  EXPECT_EQ(run.exitCode, 1);
+  const auto lines = splitLines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  const std::string text = book.clipsText();
+  EXPECT_EQ(lines[0], "clips/book.yaml:" + std::to_string(test::lineOf(text, "class: Exit_mov\n")) + ":1: exit dialog Exit_mov has no yes_mc on frame 1");
+  EXPECT_EQ(lines[1], "clips/book.yaml:" + std::to_string(test::lineOf(text, "class: Symbol53_31\n")) + ":1: panel Symbol53_31 has no read2 on frame 1");
+  EXPECT_EQ(lines[2], "2 problems");
+}
+
+TEST(EbookCheckCli, ABookThatCannotBeLoadedExitsTwoWithTheLoaderMessages) {
+  const fs::path dir = scratch("cli-unloadable");
+  MiniBook book = MiniBook::complete();
+  book.write(dir);
+  std::ofstream(dir / "clips" / "bad.yaml") << "class: Bad\nframes: [\n";
+  const auto run = check(dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("clips/bad.yaml:"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(EbookCheckCli, SoundsListsEachPathOnceSortedWithItsStateAndText) {
+  const fs::path dir = scratch("cli-sounds");
+  MiniBook::complete().write(dir);
+  fs::create_directories(dir / "AllUn/effect");
+  std::ofstream(dir / "AllUn/effect/pop.mp3") << "mp3";
+  const auto run = check(dir, true);
+  EXPECT_EQ(run.exitCode, 1) << "every other file is missing";
+  const auto lines = splitLines(run.out);
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+  EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+  const std::regex row("([^\t]+\\.mp3)\t(present|missing)\t([^\t]*)");
+  std::size_t present = 0;
+  for (const auto& l : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, row)) << l;
+    present += m[2] == "present";
+  }
+  EXPECT_EQ(present, 1u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "AllUn/effect/pop.mp3\tpresent\t(effect: pop)"), lines.end());
+  // The problems go to the error stream, one per missing file, then their count.
+  EXPECT_EQ(splitLines(run.err).size(), lines.size());
+  EXPECT_EQ(splitLines(run.err).back(), std::to_string(lines.size() - 1) + " problems");
+}
+
+TEST(EbookCheckCli, WrongArgumentsShowTheUsage) {
+  for (const std::vector<std::string>& argv : {std::vector<std::string>{EBOOK_CHECK_TOOL},
+                                               std::vector<std::string>{EBOOK_CHECK_TOOL, "book", "--other"}}) {
+    const auto run = runTool(argv, scratch("cli-usage"));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("usage: ebook-check BOOK_DIR [--sounds]"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ebook

@@ -1,0 +1,7 @@
+# The publisher's tools: ebook-check and ebook-media (their code, and the programs as a user runs them).
+if(TARGET ebook_media)
+  ebook_tests(tools ebook_media)
+  target_compile_definitions(test_tools PRIVATE
+    EBOOK_CHECK_TOOL="$<TARGET_FILE:ebook-check>" EBOOK_MEDIA_TOOL="$<TARGET_FILE:ebook-media>")
+  add_dependencies(test_tools ebook-check ebook-media)
+endif()
