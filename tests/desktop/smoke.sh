@@ -80,7 +80,7 @@ book_pid=""
 [ "$status" -eq 0 ] || fail "the e-book exited with $status"
 
 [ -s "$work/audio.raw" ] || fail "no audio was written"
-if [ -f "$book/AllUn/effect/pop.mp3" ]; then
+if [ -s "$book/AllUn/effect/pop.mp3" ]; then
   # Pointing at the exit button plays the pop sound: the audio written is not all silence.
   [ "$(tr -d '\000' <"$work/audio.raw" | head -c 1 | wc -c)" -eq 1 ] || fail "the audio written is silent"
 fi
