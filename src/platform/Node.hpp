@@ -101,6 +101,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void removeListener(Event e, const HandlerKey& key);
   bool hasListener(Event e, const HandlerKey& key) const;
   std::size_t listenerCount(Event e) const;
+  // The keys of the live listeners for e, in the order they run; for tools that check the wiring.
+  std::vector<HandlerKey> listenerKeys(Event e) const;
   void removeListenersOwnedBy(const void* owner);
   // Runs this node's listeners for e (those present when the dispatch began).
   void dispatch(Event e, EventInfo info);
