@@ -1,0 +1,80 @@
+#include "app/tools/monkey/ExerciseWatch.hpp"
+
+#include <algorithm>
+
+#include "app/tools/monkey/HandlerProbe.hpp"
+#include "app/tools/monkey/TreeScan.hpp"
+#include "exercises/DragDropExercise.hpp"
+#include "exercises/FillInExercise.hpp"
+#include "platform/Stage.hpp"
+
+namespace ebook {
+namespace {
+
+bool isWrongOverlay(const Node& n) {
+  const std::string& c = n.className();
+  return c.size() == 7 && c.starts_with("Wrong") && c.back() == 'a';
+}
+
+std::string nameOf(const Node& n) { return n.name().empty() ? n.className() : n.name() + " (" + n.className() + ")"; }
+
+}  // namespace
+
+ExerciseWatch::Watched* ExerciseWatch::find(const Node* exercise) {
+  for (Watched& w : watched_)
+    if (w.exercise.lock().get() == exercise) return &w;
+  return nullptr;
+}
+
+std::optional<std::string> ExerciseWatch::check(const TreeScan& scan, std::size_t& checks) {
+  std::erase_if(watched_, [](const Watched& w) { return w.exercise.expired(); });
+  for (Clip* exercise : scan.exercises()) {
+    if (find(exercise)) continue;
+    watched_.push_back({exercise->weak_from_this(), ExerciseSnapshot(*exercise, probe_), {}, 0});
+    ++seenTotal_;
+  }
+  for (auto& weak : probe_.takeTryAgains()) {
+    auto node = weak.lock();
+    Watched* w = node ? find(node.get()) : nullptr;
+    if (!w || !node->onStage()) continue;
+    ++checks;
+    if (auto broken = checkTryAgain(*w, *node->asClip())) return broken;
+  }
+  for (Clip* exercise : scan.exercises())
+    if (auto broken = checkNewOverlays(*find(exercise), *exercise, checks)) return broken;
+  return std::nullopt;
+}
+
+std::optional<std::string> ExerciseWatch::checkTryAgain(Watched& w, const Clip& exercise) {
+  w.wrongChecks = 0;
+  const std::string diff = w.afterSetUp.differenceFrom(ExerciseSnapshot(exercise, probe_));
+  if (!diff.empty()) return "try again did not restore " + nameOf(exercise) + ": " + diff;
+  if (auto* fillIn = dynamic_cast<const FillInExercise*>(&exercise)) {
+    Node* first = fillIn->child("inPut0");
+    if (first && stage_.focus() != first->asText())
+      return "try again left the focus outside inPut0 of " + nameOf(exercise);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ExerciseWatch::checkNewOverlays(Watched& w, Clip& exercise, std::size_t& checks) {
+  std::erase_if(w.overlays, [](const std::weak_ptr<Node>& o) { return o.expired(); });
+  for (auto& child : exercise.children()) {
+    if (!isWrongOverlay(*child)) continue;
+    const bool known = std::any_of(w.overlays.begin(), w.overlays.end(),
+                                   [&](const std::weak_ptr<Node>& o) { return o.lock() == child; });
+    if (known) continue;
+    w.overlays.push_back(child);
+    ++w.wrongChecks;
+    ++checks;
+    Clip* overlay = child->asClip();
+    const bool dragDrop = dynamic_cast<DragDropExercise*>(&exercise) != nullptr;
+    const int want = dragDrop ? 2 : std::min(w.wrongChecks + 1, overlay->totalFrames());
+    if (overlay->currentFrame() != want)
+      return "wrong overlay of " + nameOf(exercise) + " shows frame " + std::to_string(overlay->currentFrame()) +
+             " at wrong check " + std::to_string(w.wrongChecks) + ", not frame " + std::to_string(want);
+  }
+  return std::nullopt;
+}
+
+}  // namespace ebook

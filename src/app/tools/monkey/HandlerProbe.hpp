@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Event.hpp"
+
+namespace ebook {
+
+class Clip;
+class Node;
+class TreeScan;
+
+// Listens on the controls whose handlers the checks follow (page buttons and tabs of the navigators,
+// try-again buttons of the exercises). Its listeners are added after the book's own, so they learn
+// that the book's handler has run; they change nothing.
+class HandlerProbe {
+ public:
+  // Adds the probe to the controls of every navigator and exercise in the tree (again adds nothing).
+  void watch(const TreeScan& scan);
+  // The clips whose handlers ran since the last call.
+  std::vector<std::weak_ptr<Node>> takeNavigators();
+  std::vector<std::weak_ptr<Node>> takeTryAgains();
+  // Whether a listener key belongs to the probe, so the wiring checks can leave it out.
+  bool owns(const void* owner) const { return owner == this; }
+
+ private:
+  void pageTurned(const EventInfo& e);
+  void triedAgain(const EventInfo& e);
+  static void remember(std::vector<std::weak_ptr<Node>>& list, const EventInfo& e);
+
+  std::vector<std::weak_ptr<Node>> navigators_;
+  std::vector<std::weak_ptr<Node>> tryAgains_;
+};
+
+}  // namespace ebook

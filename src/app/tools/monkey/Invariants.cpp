@@ -1,0 +1,231 @@
+#include "app/tools/monkey/Invariants.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/tools/monkey/TreeScan.hpp"
+#include "pages/PageButton.hpp"
+#include "pages/UnitNavigator.hpp"
+#include "platform/RecordingSound.hpp"
+#include "platform/Stage.hpp"
+#include "readaloud/ReadAloudPanel.hpp"
+#include "shell/NumberedName.hpp"
+
+namespace ebook {
+namespace {
+
+constexpr Event kEvents[] = {Event::Press, Event::Click, Event::Release, Event::Enter, Event::Leave, Event::FocusIn};
+const char* const kEventNames[] = {"press", "click", "release", "enter", "leave", "focus-in"};
+
+std::string nameOf(const Node& n) {
+  if (n.name().empty()) return n.className().empty() ? "a graphic" : n.className();
+  return n.className().empty() ? n.name() : n.name() + " (" + n.className() + ")";
+}
+
+bool isOverlay(const Node& n) {
+  const std::string& c = n.className();
+  const bool good = c.size() == 6 && c.starts_with("Good");
+  const bool wrong = c.size() == 7 && c.starts_with("Wrong");
+  return (good || wrong) && c.back() == 'a' && std::isdigit(static_cast<unsigned char>(c[c.size() - 2]));
+}
+
+bool dimmed(const Node& b) {
+  return !b.takesPointer() && !b.handCursor() && std::abs(b.colorAdjust().brightness - kDimmedBrightness) < 1e-9;
+}
+bool normal(const Node& b) { return b.takesPointer() && b.handCursor() && b.colorAdjust().brightness == 0; }
+
+bool onFrame2(const Node* n) {
+  Clip* c = n ? const_cast<Node*>(n)->asClip() : nullptr;
+  return c && !c->playing() && c->currentFrame() == 2;
+}
+
+// Whether `hit` lies inside something that can itself be closed: another overlay or the exit dialog.
+bool insideClosable(const Node* hit, const Node& except) {
+  for (const Node* n = hit; n; n = n->parent())
+    if (n != &except && (isOverlay(*n) || n->className() == "Exit_mov")) return true;
+  return false;
+}
+
+}  // namespace
+
+Invariants::Invariants(Stage& stage, Bounds bounds, const RecordingSound* recording)
+    : stage_(stage), bounds_(bounds), recording_(recording), exercises_(stage, probe_) {}
+
+std::optional<std::string> Invariants::check(const TreeScan& scan, const std::vector<WatchedSound::Played>& played) {
+  probe_.watch(scan);
+  if (auto broken = exitDialog()) return broken;
+  if (auto broken = overlays(scan)) return broken;
+  if (auto broken = navigators(scan)) return broken;
+  if (auto broken = panels(scan)) return broken;
+  if (auto broken = wiring(scan)) return broken;
+  if (auto broken = resources(scan)) return broken;
+  if (auto broken = sounds(played)) return broken;
+  return exercises_.check(scan, checks_);
+}
+
+std::size_t Invariants::ownListeners(const Node& node, int event) const {
+  const auto keys = node.listenerKeys(kEvents[event]);
+  return std::size_t(std::count_if(keys.begin(), keys.end(), [&](const HandlerKey& k) { return !probe_.owns(k.owner); }));
+}
+
+std::optional<std::string> Invariants::exitDialog() {
+  ++checks_;
+  Clip* root = stage_.root();
+  if (!root) return std::nullopt;
+  const auto dialogs = std::count_if(root->children().begin(), root->children().end(),
+                                     [](auto& c) { return c->className() == "Exit_mov"; });
+  if (dialogs > 1) return std::to_string(dialogs) + " exit dialogs on the root";
+  if (dialogs == 0) return std::nullopt;
+  const Node* dialog = std::find_if(root->children().begin(), root->children().end(),
+                                    [](auto& c) { return c->className() == "Exit_mov"; })->get();
+  for (const char* name : {"yes_mc", "no_mc"}) {
+    const Node* b = dialog->child(name);
+    if (b && ownListeners(*b, 1) != 1)
+      return std::string(name) + " of the exit dialog has " + std::to_string(ownListeners(*b, 1)) + " click handlers";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::overlays(const TreeScan& scan) {
+  const auto& exercises = scan.exercises();
+  for (Node* n : scan.nodes()) {
+    if (!isOverlay(*n)) continue;
+    ++checks_;
+    Node* owner = n->parent();
+    if (std::find(exercises.begin(), exercises.end(), owner) == exercises.end())
+      return "overlay " + nameOf(*n) + " is not a child of an exercise (parent " + (owner ? nameOf(*owner) : "none") + ")";
+    const auto same = std::count_if(owner->children().begin(), owner->children().end(),
+                                    [&](auto& c) { return isOverlay(*c) && c->className().front() == n->className().front(); });
+    if (same > 1) return std::to_string(same) + " " + (n->className().front() == 'G' ? "correct" : "wrong") +
+                         " overlays on " + nameOf(*owner);
+    if (auto broken = overlayCloses(*n)) return broken;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::overlayCloses(const Node& overlay) {
+  const Node* exitTry = overlay.child("exitTry");
+  const std::string where = " of " + nameOf(overlay) + " on " + nameOf(*overlay.parent());
+  if (!exitTry) return "no exitTry" + where;
+  if (ownListeners(*exitTry, 1) != 1)
+    return "exitTry" + where + " has " + std::to_string(ownListeners(*exitTry, 1)) + " click handlers";
+  if (!exitTry->visible() || !exitTry->takesPointer() || !exitTry->handCursor())
+    return "exitTry" + where + " is hidden, takes no pointer or shows no hand";
+  const Point centre = exitTry->bounds(nullptr).centre();
+  const BookInfo& info = stage_.info();
+  if (centre.x < 0 || centre.y < 0 || centre.x > info.width || centre.y > info.height)
+    return "exitTry" + where + " lies off the stage";
+  const Node* hit = stage_.hitTest(centre);
+  if (hit != exitTry && !exitTry->isAncestorOf(hit) && !insideClosable(hit, overlay))
+    return "exitTry" + where + " is covered by " + (hit ? nameOf(*hit) : "nothing that takes the pointer");
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::navigators(const TreeScan& scan) {
+  auto due = probe_.takeNavigators();
+  std::erase_if(navigatorsSeen_, [](auto& w) { return w.expired(); });
+  for (Clip* nav : scan.navigators()) {
+    const bool known = std::any_of(navigatorsSeen_.begin(), navigatorsSeen_.end(), [&](auto& w) { return w.lock().get() == nav; });
+    if (known) continue;
+    navigatorsSeen_.push_back(nav->weak_from_this());
+    due.push_back(nav->weak_from_this());  // the state after its set-up
+  }
+  for (auto& weak : due) {
+    auto node = weak.lock();
+    if (!node || !node->onStage()) continue;
+    if (auto broken = navigator(*node->asClip())) return broken;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::navigator(Clip& nav) {
+  ++checks_;
+  const int page = nav.currentFrame(), last = nav.totalFrames();
+  const std::string where = nameOf(nav) + " on page " + std::to_string(page) + " of " + std::to_string(last);
+  if (const Node* back = nav.child("back_mc")) {
+    if (page == 1 && !dimmed(*back)) return "back_mc is not dimmed on " + where;
+    if (page != 1 && !normal(*back)) return "back_mc is not normal on " + where;
+  }
+  if (const Node* next = nav.child("next_mc")) {
+    if (page == last && !dimmed(*next)) return "next_mc is not dimmed on " + where;
+    if (page != last && !normal(*next)) return "next_mc is not normal on " + where;
+  }
+  if (!dynamic_cast<UnitNavigator*>(&nav)) return std::nullopt;
+  int lit = 0;
+  for (unsigned k = 0; k < 3; ++k) lit += onFrame2(nav.child(numbered("btn", k)));
+  if (lit != 1) return std::to_string(lit) + " tabs show frame 2 on " + where + " (label " + nav.currentLabel() + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::panels(const TreeScan& scan) {
+  for (Clip* clip : scan.panels()) {
+    ++checks_;
+    const auto& params = static_cast<ReadAloudPanel*>(clip)->params();
+    int lit = 0, boxes = 0;
+    for (unsigned k = 0; k < params.voicesNum; ++k) lit += onFrame2(clip->child(numbered("read", k)));
+    for (unsigned k = 0; k < params.parNum; ++k) {
+      lit += onFrame2(clip->child(numbered("par", k)));
+      const Node* box = clip->child(numbered("box", k));
+      boxes += box && box->visible();
+    }
+    if (lit > 1) return std::to_string(lit) + " read and paragraph buttons on frame 2 in " + nameOf(*clip);
+    if (boxes > 1) return std::to_string(boxes) + " boxes shown in " + nameOf(*clip);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::wiring(const TreeScan& scan) {
+  ++checks_;
+  if (auto broken = wiringOf(stage_.top())) return broken;
+  for (Node* n : scan.nodes())
+    if (auto broken = wiringOf(*n)) return broken;
+  return std::nullopt;
+}
+
+// No key twice, and no handler (a method, whoever owns it) twice on one event of one node.
+std::optional<std::string> Invariants::wiringOf(const Node& node) {
+  for (int e = 0; e < 6; ++e) {
+    if (node.listenerCount(kEvents[e]) < 2) continue;
+    std::vector<HandlerKey> keys = node.listenerKeys(kEvents[e]);
+    std::erase_if(keys, [&](const HandlerKey& k) { return probe_.owns(k.owner); });
+    const std::string where = std::string(kEventNames[e]) + " of " + nameOf(node);
+    if (keys.size() > bounds_.listenersPerEvent) return std::to_string(keys.size()) + " handlers on " + where;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      for (std::size_t j = i + 1; j < keys.size(); ++j)
+        if (keys[i].method == keys[j].method)
+          return keys[i] == keys[j] ? "a handler is wired twice to " + where
+                                    : "one handler is wired to " + where + " by two owners";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::resources(const TreeScan& scan) {
+  ++checks_;
+  const std::size_t alive = stage_.nodeCount(), inTree = scan.nodes().size() + 1;
+  if (alive > bounds_.nodes) return std::to_string(alive) + " nodes alive (bound " + std::to_string(bounds_.nodes) + ")";
+  if (alive < inTree) return std::to_string(alive) + " nodes counted alive but " + std::to_string(inTree) + " in the tree";
+  if (alive - inTree > bounds_.offTreeNodes)
+    return std::to_string(alive - inTree) + " nodes alive outside the tree (bound " + std::to_string(bounds_.offTreeNodes) + ")";
+  if (stage_.sound().liveChannels() > bounds_.liveChannels)
+    return std::to_string(stage_.sound().liveChannels()) + " channels sounding at once";
+  if (stage_.timers().size() > scan.timedClips().size())
+    return std::to_string(stage_.timers().size()) + " timers for " + std::to_string(scan.timedClips().size()) + " timed clips";
+  const auto units = std::count_if(scan.navigators().begin(), scan.navigators().end(),
+                                   [](Clip* c) { return dynamic_cast<UnitNavigator*>(c) != nullptr; });
+  if (units > 1) return std::to_string(units) + " unit page navigators open at once";
+  return std::nullopt;
+}
+
+std::optional<std::string> Invariants::sounds(const std::vector<WatchedSound::Played>& played) {
+  for (const auto& p : played) {
+    ++checks_;
+    if (!isSafeMediaPath(p.path) || !forms_.known(p.path)) return "the book asked for an unknown sound path " + p.path;
+    if (recording_ && forms_.narration(p.path)) narrations_.push_back(p.channel);
+  }
+  if (!recording_) return std::nullopt;
+  std::erase_if(narrations_, [&](ChannelId c) { return !recording_->sounding(c); });
+  if (narrations_.size() > 1) return std::to_string(narrations_.size()) + " narrations sound at once";
+  return std::nullopt;
+}
+
+}  // namespace ebook

@@ -1,0 +1,61 @@
+#include "app/tools/monkey/MonkeyRun.hpp"
+
+#include <memory>
+#include <ostream>
+
+#include "app/tools/monkey/Launch.hpp"
+#include "app/tools/monkey/RandomPupil.hpp"
+#include "app/tools/monkey/WatchedSound.hpp"
+#include "platform/Stage.hpp"
+
+namespace ebook {
+namespace {
+constexpr std::size_t kRecentActions = 16;
+}
+
+void MonkeyRun::remember(std::string action, std::ostream& out) {
+  if (trace_) out << action << "\n";
+  recent_.push_back(std::move(action));
+  if (recent_.size() > kRecentActions) recent_.pop_front();
+}
+
+int MonkeyRun::run(std::uint64_t steps, std::ostream& out) {
+  RandomPupil pupil(seed_);
+  auto launch = std::make_unique<Launch>(book_, registry_, backend_, bounds_);
+  std::size_t checks = 0, launches = 1, exercises = 0, plays = 0;
+  double virtualMs = 0;
+  std::uint64_t step = 0;
+  auto fail = [&](const std::string& what) {
+    out << "invariant broken: " << what << "\n  at step " << step << " of " << steps << ", seed " << seed_
+        << "\n  last actions:\n";
+    for (const auto& a : recent_) out << "    " << a << "\n";
+    return 1;
+  };
+  if (auto broken = launch->afterStep()) return fail(broken.value());
+  for (step = 1; step <= steps; ++step) {
+    remember(std::to_string(step) + ": " + pupil.act(launch->stage(), launch->scan()), out);
+    if (launch->quitRequested()) {
+      checks += launch->invariants().checks();
+      exercises += launch->invariants().exercisesSeen();
+      plays += launch->sound().plays();
+      virtualMs += launch->stage().now();
+      launch.reset();
+      launch = std::make_unique<Launch>(book_, registry_, backend_, bounds_);
+      pupil.relaunched();
+      ++launches;
+      remember("(quit; launched again)", out);
+    }
+    if (auto broken = launch->afterStep()) return fail(broken.value());
+    pupil.steering().notePage(launch->scan());
+  }
+  checks += launch->invariants().checks();
+  exercises += launch->invariants().exercisesSeen();
+  plays += launch->sound().plays();
+  virtualMs += launch->stage().now();
+  out << launches << " launches, " << int(virtualMs / 60000) << " virtual minutes, " << exercises << " exercise set-ups, " << plays
+      << " sounds played\npages seen: " << pupil.steering().coverage() << "\n";
+  out << steps << " steps, " << checks << " checks, seed " << seed_ << "\n";
+  return 0;
+}
+
+}  // namespace ebook
