@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   const ebook::ClipRegistry registry = ebook::makeRegistry();
   ebook::ScriptedSession session(*loaded.book, registry);
 #ifdef EBOOK_HAS_RENDERER
+  // Texts are measured as the renderer lays them out, so pointer targets match the pictures.
+  ebook::installTextMeasurer(session.stage());
   session.setShooter([](ebook::Stage& stage, const std::string& out) {
     return ebook::writePng(stage, out, int(stage.info().width), int(stage.info().height));
   });
