@@ -1,3 +1,3 @@
 // Leak checking in sanitizer builds ignores what system libraries keep for the whole process (the
-// same list as lsan.supp, which the smoke test hands to the e-book).
+// same list as tests/lsan.supp, which the tests and the smoke test hand to their processes).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
