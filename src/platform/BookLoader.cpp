@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kBookFile = "book.yaml";
 constexpr double kTiny = std::numeric_limits<double>::min();
+// Above this the clock's frame period is too small to move virtual time on: advancing would not end.
+constexpr double kMaxFps = 1000;
 
 enum BookKey { kStage, kFps, kRoot, kTitle, kBookKeyCount };
 constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title"};
@@ -68,7 +70,9 @@ void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
   head.infoPos = in.pos(root);
   if (!in.fields(root, "book", kBookKeys, f)) return;
   if (f.values[kStage]) readStage(in, *f.values[kStage], head.info);
-  if (f.values[kFps]) in.numberAtLeast(*f.values[kFps], "fps", kTiny, "be positive", head.info.fps);
+  if (f.values[kFps] && in.numberAtLeast(*f.values[kFps], "fps", kTiny, "be positive", head.info.fps) &&
+      head.info.fps > kMaxFps)
+    in.error(*f.values[kFps], "'fps' is over the limit of " + std::to_string(int(kMaxFps)));
   if (f.values[kTitle]) in.string(*f.values[kTitle], "title", head.info.title);
   if (!f.values[kRoot]) {
     in.error(root, "book.yaml has no 'root' (the class shown first)");
