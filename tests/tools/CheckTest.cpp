@@ -94,6 +94,10 @@ std::vector<Fault> faults() {
        "wrong overlay Wrong1a has 1 frame; it needs at least 2", classLine("Wrong1a"), ""},
       {"CorrectOverlayOfThreeFrames", [](MiniBook& m) { m.at("Good4a").frames = 3; },
        "correct overlay Good4a has 3 frames; it needs 2", classLine("Good4a"), ""},
+      {"ExerciseWithoutTryAgain", [](MiniBook& m) { m.dropItem("Symbol54copy_314", "againBtn"); },
+       "drag-and-drop exercise Symbol54copy_314 has no againBtn on frame 1", classLine("Symbol54copy_314"), ""},
+      {"ExerciseOnNoPage", [unit1](MiniBook& m) { m.dropItem(unit1, "clip: Symbol54copy7_202}"); },
+       "Symbol54copy7_202 stands on no page", classLine("Symbol54copy7_202"), ""},
       {"PanelOnTheNavigatorItself", [unit1](MiniBook& m) {
          m.dropItem("MB_Page_un1", "clip: Symbol53copy9_150}");
          m.at(unit1).items.push_back("{frames: 3, clip: Symbol53copy9_150}");

@@ -194,7 +194,7 @@ class MiniBook {
     for (const auto& name : kinds.classesOf(check::Kind::WrongOverlay)) add({name, 3, {}, {button("exitTry", "all")}});
     for (check::Kind kind : {check::Kind::DragDrop, check::Kind::FillIn, check::Kind::Choice, check::Kind::Select})
       for (const auto& name : kinds.classesOf(kind)) {
-        add({name, 1, {}, {}});
+        add({name, 1, {}, {button("checkBtn"), button("againBtn")}});
         at(navigatorOfExercises).items.push_back("{frames: 1, clip: " + name + "}");
       }
     for (const TimedRow& row : timedReturnRows()) add({row.className, 2, {}, {}});

@@ -15,11 +15,32 @@ void checkOverlay(ClassChecker& c, const std::string& className, bool correct) {
   c.child(*overlay, role, "exitTry", Want::Element, FrameRange::every());
 }
 
+constexpr Kind kExerciseKinds[] = {Kind::DragDrop, Kind::FillIn, Kind::Choice, Kind::Select};
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::DragDrop: return "drag-and-drop exercise ";
+    case Kind::FillIn: return "fill-in exercise ";
+    case Kind::Choice: return "choice exercise ";
+    default: return "select exercise ";
+  }
+}
+
+// Every kind wires its check and try-again buttons on its first frame, where it stays.
+void checkButtons(ClassChecker& c, const std::string& className, Kind kind) {
+  const ClipClass* exercise = c.need(className, "an exercise");
+  if (!exercise) return;
+  const std::string role = kindName(kind) + className;
+  for (const char* name : {"checkBtn", "againBtn"}) c.child(*exercise, role, name, Want::Element, FrameRange::only(1));
+}
+
 }  // namespace
 
 void checkExercises(ClassChecker& checker, const BoundKinds& kinds) {
   for (const std::string& name : kinds.classesOf(Kind::CorrectOverlay)) checkOverlay(checker, name, true);
   for (const std::string& name : kinds.classesOf(Kind::WrongOverlay)) checkOverlay(checker, name, false);
+  for (Kind kind : kExerciseKinds)
+    for (const std::string& name : kinds.classesOf(kind)) checkButtons(checker, name, kind);
 }
 
 }  // namespace ebook::check
