@@ -70,7 +70,7 @@ std::shared_ptr<Clip> Stage::create(const std::string& className) {
 
 std::shared_ptr<Clip> Stage::build(const std::string& className, std::vector<std::weak_ptr<Clip>>& fresh) {
   const ClipClass* cls = book_.library.find(className);
-  if (!cls || buildDepth_ >= kMaxBuildDepth) return nullptr;
+  if (!cls || buildDepth_ >= kMaxBuildDepth || nodeCount_ >= kMaxNodes) return nullptr;
   ++buildDepth_;
   std::shared_ptr<Clip> clip;
   if (auto* factory = registry_.find(className)) clip = (*factory)(*this, *cls);

@@ -48,6 +48,10 @@ class Stage {
   Clip* root() const { return root_.get(); }
   Node& top() const { return *top_; }  // the stage's own node, parent of the root
 
+  // Clips are built only while fewer nodes than this are alive: a small book whose classes nest many
+  // instances of each other would otherwise build a tree that fills all memory.
+  static constexpr std::size_t kMaxNodes = 250'000;
+
   // Makes an instance of an authored class with its whole subtree for frame 1, running the frame-1
   // scripts (children first). nullptr for an unknown class.
   std::shared_ptr<Clip> create(const std::string& className);
