@@ -12,3 +12,6 @@ endif()
 if(TARGET test_reliability AND TARGET ebook_monkey_core)
   target_link_libraries(test_reliability PRIVATE ebook_monkey_core)
 endif()
+# Each fuzz target for 15 seconds; skipped (77) where clang's fuzzer runtime is missing.
+add_test(NAME fuzz_smoke COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${CMAKE_BINARY_DIR}/fuzz 15)
+set_tests_properties(fuzz_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
