@@ -15,3 +15,10 @@ endif()
 # Each fuzz target for 15 seconds; skipped (77) where clang's fuzzer runtime is missing.
 add_test(NAME fuzz_smoke COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${CMAKE_BINARY_DIR}/fuzz 15)
 set_tests_properties(fuzz_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+# The desktop mixer with every sound of the book broken in some way: the book keeps working.
+if(TARGET ebook-monkey AND EBOOK_DESKTOP)
+  add_test(NAME monkey_broken_media
+           COMMAND ebook-monkey ${CMAKE_SOURCE_DIR}/book --seed 7 --steps 10000
+                   --broken-media ${CMAKE_SOURCE_DIR}/tests/corpus/broken-media)
+  set_tests_properties(monkey_broken_media PROPERTIES TIMEOUT 900)
+endif()

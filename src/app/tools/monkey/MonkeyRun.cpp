@@ -1,5 +1,7 @@
 #include "app/tools/monkey/MonkeyRun.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <ostream>
 
@@ -24,6 +26,15 @@ int MonkeyRun::run(std::uint64_t steps, std::ostream& out) {
   auto launch = std::make_unique<Launch>(book_, registry_, backend_, bounds_);
   std::size_t checks = 0, launches = 1, exercises = 0, plays = 0;
   double virtualMs = 0;
+  std::chrono::nanoseconds slowest{0}, playTime{0};
+  auto tally = [&] {
+    checks += launch->invariants().checks();
+    exercises += launch->invariants().exercisesSeen();
+    plays += launch->sound().plays();
+    slowest = std::max(slowest, launch->sound().slowestPlay());
+    playTime += launch->sound().totalPlayTime();
+    virtualMs += launch->stage().now();
+  };
   std::uint64_t step = 0;
   auto fail = [&](const std::string& what) {
     out << "invariant broken: " << what << "\n  at step " << step << " of " << steps << ", seed " << seed_
@@ -35,10 +46,7 @@ int MonkeyRun::run(std::uint64_t steps, std::ostream& out) {
   for (step = 1; step <= steps; ++step) {
     remember(std::to_string(step) + ": " + pupil.act(launch->stage(), launch->scan()), out);
     if (launch->quitRequested()) {
-      checks += launch->invariants().checks();
-      exercises += launch->invariants().exercisesSeen();
-      plays += launch->sound().plays();
-      virtualMs += launch->stage().now();
+      tally();
       launch.reset();
       launch = std::make_unique<Launch>(book_, registry_, backend_, bounds_);
       pupil.relaunched();
@@ -48,12 +56,13 @@ int MonkeyRun::run(std::uint64_t steps, std::ostream& out) {
     if (auto broken = launch->afterStep()) return fail(broken.value());
     pupil.steering().notePage(launch->scan());
   }
-  checks += launch->invariants().checks();
-  exercises += launch->invariants().exercisesSeen();
-  plays += launch->sound().plays();
-  virtualMs += launch->stage().now();
-  out << launches << " launches, " << int(virtualMs / 60000) << " virtual minutes, " << exercises << " exercise set-ups, " << plays
-      << " sounds played\npages seen: " << pupil.steering().coverage() << "\n";
+  tally();
+  const auto micros = [](std::chrono::nanoseconds t) { return std::to_string(t.count() / 1000) + " us"; };
+  out << launches << " launches, " << int(virtualMs / 60000) << " virtual minutes, " << exercises
+      << " exercise set-ups\n" << plays << " sounds played; play() took at most " << micros(slowest) << ", "
+      << micros(plays ? playTime / long(plays) : playTime) << " on average (wall clock, for the report only)\n"
+      << "pages seen: " << pupil.steering().coverage() << "\n";
+  if (report_) out << report_() << "\n";
   out << steps << " steps, " << checks << " checks, seed " << seed_ << "\n";
   return 0;
 }

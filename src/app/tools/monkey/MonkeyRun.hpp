@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -21,6 +22,8 @@ class MonkeyRun {
       : book_(book), registry_(registry), backend_(backend), seed_(seed) {}
   void setBounds(Bounds b) { bounds_ = b; }
   void setTrace(bool on) { trace_ = on; }
+  // A line for the summary, asked for when the run has ended.
+  void setReport(std::function<std::string()> report) { report_ = std::move(report); }
 
   // Runs `steps` steps; 0 when every check held, else 1 after printing the broken invariant, its step
   // and the seed.
@@ -35,6 +38,7 @@ class MonkeyRun {
   std::uint64_t seed_;
   Bounds bounds_;
   bool trace_ = false;
+  std::function<std::string()> report_;
   std::deque<std::string> recent_;
 };
 
