@@ -7,6 +7,7 @@
 #include "exercises/DragDropExercise.hpp"
 #include "exercises/FillInExercise.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 
 namespace ebook {
 namespace {
@@ -40,13 +41,36 @@ std::optional<std::string> ExerciseWatch::check(const TreeScan& scan, std::size_
     ++checks;
     if (auto broken = checkTryAgain(*w, *node->asClip())) return broken;
   }
-  for (Clip* exercise : scan.exercises())
-    if (auto broken = checkNewOverlays(*find(exercise), *exercise, checks)) return broken;
+  for (Clip* exercise : scan.exercises()) {
+    Watched& w = *find(exercise);
+    if (auto broken = checkNewOverlays(w, *exercise, checks)) return broken;
+    if (!w.solved) continue;
+    ++checks;
+    if (auto broken = checkSolved(*exercise)) return broken;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ExerciseWatch::checkSolved(const Clip& exercise) {
+  const std::string where = " of solved " + nameOf(exercise);
+  const Node* check = exercise.child("checkBtn");
+  const bool fillIn = dynamic_cast<const FillInExercise*>(&exercise) != nullptr;
+  if (check && !fillIn && check->listenerCount(Event::Click) > 0) return "checkBtn" + where + " still checks";
+  if (check && !dynamic_cast<const DragDropExercise*>(&exercise) && check->takesPointer())
+    return "checkBtn" + where + " still takes the pointer";
+  for (auto& c : exercise.children()) {
+    const std::string& n = c->name();
+    const bool locked = n.starts_with("drag") || (n.starts_with("ch") && !fillIn);
+    if (locked && c->takesPointer()) return n + where + " still takes the pointer";
+    if (TextField* t = c->asText(); t && t->isInput() && n.starts_with("inPut") && t->selectable())
+      return n + where + " is still selectable";
+  }
   return std::nullopt;
 }
 
 std::optional<std::string> ExerciseWatch::checkTryAgain(Watched& w, const Clip& exercise) {
   w.wrongChecks = 0;
+  w.solved = false;
   const std::string diff = w.afterSetUp.differenceFrom(ExerciseSnapshot(exercise, probe_));
   if (!diff.empty()) return "try again did not restore " + nameOf(exercise) + ": " + diff;
   if (auto* fillIn = dynamic_cast<const FillInExercise*>(&exercise)) {
@@ -60,11 +84,16 @@ std::optional<std::string> ExerciseWatch::checkTryAgain(Watched& w, const Clip& 
 std::optional<std::string> ExerciseWatch::checkNewOverlays(Watched& w, Clip& exercise, std::size_t& checks) {
   std::erase_if(w.overlays, [](const std::weak_ptr<Node>& o) { return o.expired(); });
   for (auto& child : exercise.children()) {
-    if (!isWrongOverlay(*child)) continue;
+    const bool correct = child->className().starts_with("Good");
+    if (!isWrongOverlay(*child) && !correct) continue;
     const bool known = std::any_of(w.overlays.begin(), w.overlays.end(),
                                    [&](const std::weak_ptr<Node>& o) { return o.lock() == child; });
     if (known) continue;
     w.overlays.push_back(child);
+    if (correct) {
+      w.solved = true;
+      continue;
+    }
     ++w.wrongChecks;
     ++checks;
     Clip* overlay = child->asClip();

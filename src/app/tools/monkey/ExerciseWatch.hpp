@@ -16,7 +16,9 @@ class Stage;
 class TreeScan;
 
 // Follows every exercise from its set-up: try again must bring back the state right after set-up,
-// and each new wrong overlay must show the frame of the try count (frame 2 for drag-and-drop).
+// each new wrong overlay must show the frame of the try count (frame 2 for drag-and-drop), and a
+// solved exercise stays locked (items, fields and choices take nothing; the check button does nothing)
+// until try again, whether or not its correct overlay has been closed.
 class ExerciseWatch {
  public:
   ExerciseWatch(Stage& stage, HandlerProbe& probe) : stage_(stage), probe_(probe) {}
@@ -31,10 +33,12 @@ class ExerciseWatch {
     ExerciseSnapshot afterSetUp;
     std::vector<std::weak_ptr<Node>> overlays;
     int wrongChecks = 0;
+    bool solved = false;  // a correct overlay came up since set-up or the last try again
   };
   Watched* find(const Node* exercise);
   std::optional<std::string> checkTryAgain(Watched& w, const Clip& exercise);
   std::optional<std::string> checkNewOverlays(Watched& w, Clip& exercise, std::size_t& checks);
+  static std::optional<std::string> checkSolved(const Clip& exercise);
 
   Stage& stage_;
   HandlerProbe& probe_;

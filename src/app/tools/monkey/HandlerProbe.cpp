@@ -1,5 +1,6 @@
 #include "app/tools/monkey/HandlerProbe.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/tools/monkey/TreeScan.hpp"
@@ -25,6 +26,20 @@ void HandlerProbe::remember(std::vector<std::weak_ptr<Node>>& list, const EventI
 
 void HandlerProbe::pageTurned(const EventInfo& e) { remember(navigators_, e); }
 void HandlerProbe::triedAgain(const EventInfo& e) { remember(tryAgains_, e); }
+
+void HandlerProbe::watchHover(Node& button) {
+  button.on(Event::Enter, this, &HandlerProbe::hovered);
+  button.on(Event::Leave, this, &HandlerProbe::hovered);
+}
+
+void HandlerProbe::hovered(const EventInfo& e) {
+  std::erase_if(hoverSettled_, [](auto& w) { return w.expired(); });
+  if (!hoverSettled(*e.currentTarget)) hoverSettled_.push_back(e.currentTarget->weak_from_this());
+}
+
+bool HandlerProbe::hoverSettled(const Node& button) const {
+  return std::any_of(hoverSettled_.begin(), hoverSettled_.end(), [&](auto& w) { return w.lock().get() == &button; });
+}
 
 std::vector<std::weak_ptr<Node>> HandlerProbe::takeNavigators() { return std::exchange(navigators_, {}); }
 std::vector<std::weak_ptr<Node>> HandlerProbe::takeTryAgains() { return std::exchange(tryAgains_, {}); }

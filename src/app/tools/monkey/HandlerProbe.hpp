@@ -21,16 +21,23 @@ class HandlerProbe {
   // The clips whose handlers ran since the last call.
   std::vector<std::weak_ptr<Node>> takeNavigators();
   std::vector<std::weak_ptr<Node>> takeTryAgains();
+  // Listens to the pointer entering and leaving a button with hover feedback.
+  void watchHover(Node& button);
+  // Whether the pointer has entered or left the button since the probe listens to it: before that, a
+  // button wired under a resting pointer has had no event and rightly shows nothing.
+  bool hoverSettled(const Node& button) const;
   // Whether a listener key belongs to the probe, so the wiring checks can leave it out.
   bool owns(const void* owner) const { return owner == this; }
 
  private:
   void pageTurned(const EventInfo& e);
   void triedAgain(const EventInfo& e);
+  void hovered(const EventInfo& e);
   static void remember(std::vector<std::weak_ptr<Node>>& list, const EventInfo& e);
 
   std::vector<std::weak_ptr<Node>> navigators_;
   std::vector<std::weak_ptr<Node>> tryAgains_;
+  std::vector<std::weak_ptr<Node>> hoverSettled_;
 };
 
 }  // namespace ebook

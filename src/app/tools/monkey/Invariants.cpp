@@ -9,6 +9,7 @@
 #include "platform/RecordingSound.hpp"
 #include "platform/Stage.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
+#include "shell/HoverFeedback.hpp"
 #include "shell/NumberedName.hpp"
 
 namespace ebook {
@@ -57,6 +58,8 @@ std::optional<std::string> Invariants::check(const TreeScan& scan, const std::ve
   if (auto broken = overlays(scan)) return broken;
   if (auto broken = navigators(scan)) return broken;
   if (auto broken = panels(scan)) return broken;
+  if (auto broken = hover(scan)) return broken;
+  if (auto broken = fields(scan)) return broken;
   if (auto broken = wiring(scan)) return broken;
   if (auto broken = resources(scan)) return broken;
   if (auto broken = sounds(played)) return broken;
@@ -170,6 +173,44 @@ std::optional<std::string> Invariants::panels(const TreeScan& scan) {
     }
     if (lit > 1) return std::to_string(lit) + " read and paragraph buttons on frame 2 in " + nameOf(*clip);
     if (boxes > 1) return std::to_string(boxes) + " boxes shown in " + nameOf(*clip);
+  }
+  return std::nullopt;
+}
+
+// A button with hover feedback rests at scale 1.1 while the pointer is over it and at 1 otherwise; a
+// highlight button (units menu, unit book host) shows frame 2 exactly while the pointer is over it.
+// Both from the first time the pointer entered or left it after it was wired.
+std::optional<std::string> Invariants::hover(const TreeScan& scan) {
+  static const auto overMethod = Handler::of(static_cast<HoverFeedback*>(nullptr), &HoverFeedback::over).key.method;
+  const Node* hovered = stage_.hovered();
+  for (Node* n : scan.nodes()) {
+    if (n->listenerCount(Event::Enter) == 0) continue;
+    const auto keys = n->listenerKeys(Event::Enter);
+    if (std::none_of(keys.begin(), keys.end(), [](const HandlerKey& k) { return k.method == overMethod; })) continue;
+    probe_.watchHover(*n);
+    if (!probe_.hoverSettled(*n)) continue;
+    ++checks_;
+    const bool over = hovered && (hovered == n || n->isAncestorOf(hovered));
+    const double want = over ? 1.1 : 1.0;
+    const bool tweening = stage_.tweens().running(n, TweenProperty::ScaleX) || stage_.tweens().running(n, TweenProperty::ScaleY);
+    if (!tweening && (std::abs(n->scaleX() - want) > 1e-9 || std::abs(n->scaleY() - want) > 1e-9))
+      return nameOf(*n) + " rests at scale " + std::to_string(n->scaleX()) + " with the pointer " + (over ? "over" : "off") + " it";
+    const std::string& owner = n->parent() ? n->parent()->className() : std::string();
+    Clip* clip = n->asClip();
+    if (clip && (owner == "UnitMenu" || owner == "Book_data0") && clip->currentFrame() != (over ? 2 : 1))
+      return nameOf(*n) + " shows frame " + std::to_string(clip->currentFrame()) + " with the pointer " + (over ? "over" : "off") + " it";
+  }
+  return std::nullopt;
+}
+
+// No field holds more characters than it takes.
+std::optional<std::string> Invariants::fields(const TreeScan& scan) {
+  for (Node* n : scan.inputs()) {
+    ++checks_;
+    const TextField& t = *n->asText();
+    const auto chars = std::count_if(t.text().begin(), t.text().end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (t.maxChars() > 0 && chars > t.maxChars())
+      return nameOf(*n) + " holds " + std::to_string(chars) + " characters, more than its " + std::to_string(t.maxChars());
   }
   return std::nullopt;
 }

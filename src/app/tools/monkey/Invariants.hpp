@@ -45,6 +45,8 @@ class Invariants {
   std::optional<std::string> navigators(const TreeScan& scan);
   std::optional<std::string> navigator(Clip& nav);
   std::optional<std::string> panels(const TreeScan& scan);
+  std::optional<std::string> hover(const TreeScan& scan);
+  std::optional<std::string> fields(const TreeScan& scan);
   std::optional<std::string> wiring(const TreeScan& scan);
   std::optional<std::string> wiringOf(const Node& node);
   std::optional<std::string> resources(const TreeScan& scan);
