@@ -1,6 +1,7 @@
 #include "app/tools/monkey/ExerciseWatch.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/tools/monkey/HandlerProbe.hpp"
 #include "app/tools/monkey/TreeScan.hpp"
@@ -60,7 +61,8 @@ std::optional<std::string> ExerciseWatch::checkSolved(const Clip& exercise) {
     return "checkBtn" + where + " still takes the pointer";
   for (auto& c : exercise.children()) {
     const std::string& n = c->name();
-    const bool locked = n.starts_with("drag") || (n.starts_with("ch") && !fillIn);
+    const bool choice = n.size() > 2 && n.starts_with("ch") && std::isdigit(static_cast<unsigned char>(n[2]));
+    const bool locked = n.starts_with("drag") || (choice && !fillIn);
     if (locked && c->takesPointer()) return n + where + " still takes the pointer";
     if (TextField* t = c->asText(); t && t->isInput() && n.starts_with("inPut") && t->selectable())
       return n + where + " is still selectable";

@@ -1,5 +1,7 @@
 #include "app/tools/monkey/KioskPupil.hpp"
 
+#include <cctype>
+
 #include "app/tools/monkey/TreeScan.hpp"
 #include "exercises/ChoicePanel.hpp"
 #include "exercises/DragDropExercise.hpp"
@@ -174,7 +176,8 @@ void KioskPupil::planExercise(Clip& exercise) {
     push(Step::Kind::Type, nullptr, nullptr, "zz");
   } else if (dynamic_cast<ChoicePanel*>(&exercise)) {
     for (auto& c : exercise.children())
-      if (c->name().starts_with("ch")) push(Step::Kind::Click, c.get());
+      if (c->name().size() > 2 && c->name().starts_with("ch") && std::isdigit(static_cast<unsigned char>(c->name()[2])))
+        push(Step::Kind::Click, c.get());
   }
   push(Step::Kind::Click, exercise.child("checkBtn"));
   push(Step::Kind::CloseOverlays, &exercise);

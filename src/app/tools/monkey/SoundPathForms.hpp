@@ -1,7 +1,7 @@
 #pragma once
 
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace ebook {
 
@@ -9,13 +9,11 @@ namespace ebook {
 // always silences everything before it, so at most one is heard at a time).
 class SoundPathForms {
  public:
-  SoundPathForms();
-  bool known(const std::string& path) const;
-  bool narration(const std::string& path) const;
+  bool known(const std::string& path) const { return effect(path) || narration(path); }
+  bool narration(std::string_view path) const;
 
  private:
-  std::regex effect_;
-  std::regex narration_;
+  static bool effect(std::string_view path);
 };
 
 }  // namespace ebook
