@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tools/check/BoundKinds.hpp"
+#include "app/tools/check/ExerciseProbe.hpp"
 #include "app/tools/check/ShellRules.hpp"
 #include "content/Tables.hpp"
 #include "support/TestBook.hpp"
@@ -193,11 +194,28 @@ class MiniBook {
     for (const auto& name : kinds.classesOf(check::Kind::CorrectOverlay)) add({name, 2, {}, {button("exitTry", "all")}});
     for (const auto& name : kinds.classesOf(check::Kind::WrongOverlay)) add({name, 3, {}, {button("exitTry", "all")}});
     for (check::Kind kind : {check::Kind::DragDrop, check::Kind::FillIn, check::Kind::Choice, check::Kind::Select})
-      for (const auto& name : kinds.classesOf(kind)) {
-        add({name, 1, {}, {button("checkBtn"), button("againBtn")}});
-        at(navigatorOfExercises).items.push_back("{frames: 1, clip: " + name + "}");
-      }
+      for (const auto& name : kinds.classesOf(kind)) addExercise(name, kind);
     for (const TimedRow& row : timedReturnRows()) add({row.className, 2, {}, {}});
+  }
+
+  // The children an exercise's set-up wires, learnt by running it; the selector classes of the choice
+  // exercises are those the sample book's exercises make.
+  void addExercise(const std::string& name, check::Kind kind) {
+    MiniClass c{name, 1, {}, {button("checkBtn"), button("againBtn")}};
+    const check::ExerciseNeeds needs = check::probeExercise(sampleBook(), registry(), name);
+    for (const std::string& child : needs.wired) {
+      if (child.starts_with("inPut"))
+        c.items.push_back("{name: " + child + ", input: {x: 0, y: 0, w: 40, h: 30}}");
+      else
+        c.items.push_back("{name: " + child + ", clip: " + (kind == check::Kind::Choice ? "MB_Box" : "MB_Button") + "}");
+      if (child.starts_with("drag")) c.items.push_back("{name: drop" + child.substr(4) + ", clip: MB_Box}");
+    }
+    add(c);
+    at(navigatorOfExercises).items.push_back("{frames: 1, clip: " + name + "}");
+    if (!needs.selectorClass.empty() && std::none_of(classes.begin(), classes.end(), [&](const MiniClass& m) {
+          return m.name == needs.selectorClass;
+        }))
+      add({needs.selectorClass, needs.selectorFrame, {}, {}});
   }
 
  public:

@@ -20,7 +20,7 @@ void checkClasses(ClassChecker& checker, const ClipRegistry& registry, const Bou
   checkShell(checker, registry);
   checkPages(checker, kinds);
   checkReadAloud(checker);
-  checkExercises(checker, kinds);
+  checkExercises(checker, kinds, registry);
   for (const auto& [name, factory] : registry.all())
     if (!checker.needed(name)) checker.need(name, "a clip with behaviour");
 }

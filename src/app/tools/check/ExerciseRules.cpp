@@ -1,5 +1,7 @@
 #include "app/tools/check/ExerciseRules.hpp"
 
+#include "app/tools/check/ExerciseProbe.hpp"
+
 namespace ebook::check {
 namespace {
 
@@ -26,21 +28,46 @@ const char* kindName(Kind kind) {
   }
 }
 
-// Every kind wires its check and try-again buttons on its first frame, where it stays.
-void checkButtons(ClassChecker& c, const std::string& className, Kind kind) {
+// The look a numbered child needs: items and select choices show frame 2 when placed or selected.
+Want wantOf(const std::string& name, Kind kind) {
+  if (name.starts_with("inPut")) return Want::Input;
+  if (name.starts_with("drag") || kind == Kind::Select) return Want::Button;
+  return Want::Element;
+}
+
+void checkSelectors(ClassChecker& c, const ClipClass& exercise, const std::string& role, const ExerciseNeeds& needs) {
+  if (needs.selectorClass.empty()) {
+    c.report(exercise.pos, role + " makes no selectors: the class it makes them from is not in the book");
+    return;
+  }
+  const ClipClass* selector = c.need(needs.selectorClass, "the selector class of " + role);
+  if (selector)
+    c.framesAtLeast(*selector, "selector class " + selector->name, needs.selectorFrame,
+                    role + " shows its selectors on frame " + std::to_string(needs.selectorFrame));
+}
+
+// Each kind finds its children on its first frame, where it stays: the check and try-again buttons and
+// the numbered children its set-up wires (a drag item's target is found beside it).
+void checkExercise(ClassChecker& c, const std::string& className, Kind kind, const ClipRegistry& registry) {
   const ClipClass* exercise = c.need(className, "an exercise");
   if (!exercise) return;
   const std::string role = kindName(kind) + className;
   for (const char* name : {"checkBtn", "againBtn"}) c.child(*exercise, role, name, Want::Element, FrameRange::only(1));
+  const ExerciseNeeds needs = probeExercise(c.book(), registry, className);
+  for (const std::string& name : needs.wired) {
+    c.child(*exercise, role, name, wantOf(name, kind), FrameRange::only(1));
+    if (name.starts_with("drag")) c.child(*exercise, role, "drop" + name.substr(4), Want::Element, FrameRange::only(1));
+  }
+  if (kind == Kind::Choice) checkSelectors(c, *exercise, role, needs);
 }
 
 }  // namespace
 
-void checkExercises(ClassChecker& checker, const BoundKinds& kinds) {
+void checkExercises(ClassChecker& checker, const BoundKinds& kinds, const ClipRegistry& registry) {
   for (const std::string& name : kinds.classesOf(Kind::CorrectOverlay)) checkOverlay(checker, name, true);
   for (const std::string& name : kinds.classesOf(Kind::WrongOverlay)) checkOverlay(checker, name, false);
   for (Kind kind : kExerciseKinds)
-    for (const std::string& name : kinds.classesOf(kind)) checkButtons(checker, name, kind);
+    for (const std::string& name : kinds.classesOf(kind)) checkExercise(checker, name, kind, registry);
 }
 
 }  // namespace ebook::check
