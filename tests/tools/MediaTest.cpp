@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "app/tools/media/MediaMaker.hpp"
 #include "app/tools/media/ProcessPool.hpp"
@@ -164,8 +164,11 @@ TEST_F(MediaMaking, TheMediaOfAMiniBookMakeItsSoundListComplete) {
   EXPECT_EQ(made.exitCode, 0) << made.err;
   const auto lines = test::splitLines(made.err);
   ASSERT_EQ(lines.size(), 1u) << made.err;
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("ebook-media: ([0-9]+) sounds: \\1 made, 0 up to date, 0 failed \\([0-9]+ s\\)")))
+  std::size_t sounds = 0, count = 0, seconds = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "ebook-media: %zu sounds: %zu made, 0 up to date, 0 failed (%zu s)", &sounds, &count, &seconds), 3)
       << lines[0];
+  EXPECT_EQ(count, sounds);
+  EXPECT_GT(sounds, 0u);
   const auto checked = test::runTool({EBOOK_CHECK_TOOL, dir.string(), "--sounds"}, dir / "run");
   EXPECT_EQ(checked.exitCode, 0) << checked.err;
   EXPECT_EQ(checked.out.find("\tmissing\t"), std::string::npos);

@@ -202,7 +202,7 @@ class MiniBook {
   // exercises are those the sample book's exercises make.
   void addExercise(const std::string& name, check::Kind kind) {
     MiniClass c{name, 1, {}, {button("checkBtn"), button("againBtn")}};
-    const check::ExerciseNeeds needs = check::probeExercise(sampleBook(), registry(), name);
+    const check::ExerciseNeeds needs = check::probeExercise(sampleBook(), registry(), name, kind);
     for (const std::string& child : needs.wired) {
       if (child.starts_with("inPut"))
         c.items.push_back("{name: " + child + ", input: {x: 0, y: 0, w: 40, h: 30}}");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdio>
 
 #include "tools/MiniBook.hpp"
 #include "tools/RunTool.hpp"
@@ -27,7 +27,11 @@ TEST(EbookCheckCli, ACompleteBookExitsZeroWithTheSummary) {
   MiniBook::complete().write(dir);
   const auto run = check(dir);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_TRUE(std::regex_match(run.out, std::regex("book is complete: [0-9]+ classes checked, [0-9]+ sounds\n"))) << run.out;
+  std::size_t classes = 0, sounds = 0;
+  ASSERT_EQ(std::sscanf(run.out.c_str(), "book is complete: %zu classes checked, %zu sounds", &classes, &sounds), 2) << run.out;
+  EXPECT_EQ(run.out, "book is complete: " + std::to_string(classes) + " classes checked, " + std::to_string(sounds) + " sounds\n");
+  EXPECT_GT(classes, 0u);
+  EXPECT_GT(sounds, 0u);
 }
 
 TEST(EbookCheckCli, ProblemsExitOneWithOneLineEachAndTheirCount) {
@@ -68,12 +72,15 @@ TEST(EbookCheckCli, SoundsListsEachPathOnceSortedWithItsStateAndText) {
   ASSERT_GT(lines.size(), 10u);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
   EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
-  const std::regex row("([^\t]+\\.mp3)\t(present|missing)\t([^\t]*)");
   std::size_t present = 0;
   for (const auto& l : lines) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(l, m, row)) << l;
-    present += m[2] == "present";
+    const auto tab = l.find('\t'), tab2 = l.find('\t', tab + 1);
+    ASSERT_NE(tab2, std::string::npos) << l;
+    EXPECT_EQ(l.find('\t', tab2 + 1), std::string::npos) << l;
+    EXPECT_TRUE(l.substr(0, tab).ends_with(".mp3")) << l;
+    const std::string state = l.substr(tab + 1, tab2 - tab - 1);
+    EXPECT_TRUE(state == "present" || state == "missing") << l;
+    present += state == "present";
   }
   EXPECT_EQ(present, 1u);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "AllUn/effect/pop.mp3\tpresent\t(effect: pop)"), lines.end());

@@ -8,21 +8,21 @@
 namespace ebook::check {
 namespace {
 
-constexpr unsigned kMostNumbered = 40;  // beyond the longest exercise
-constexpr unsigned kMostChoices = 9;    // a choice number is one character
+constexpr unsigned kMostNumbered = 60;  // three times the longest exercise
+constexpr unsigned kMostChoices = 4;    // choices per question; every exercise has 2
 constexpr int kBlankFrames = 100;
 const std::string kProbePart = "ExerciseProbePart";
 
-std::vector<std::string> candidateNames() {
+// The names each kind is written to look for; a probe with fewer children stays quick to build.
+std::vector<std::string> candidateNames(Kind kind) {
   std::vector<std::string> names;
-  for (unsigned i = 0; i < kMostNumbered; ++i)
-    for (const char* prefix : {"drag", "drop", "inPut"}) names.push_back(prefix + std::to_string(i));
-  for (unsigned q = 1; q <= kMostNumbered; ++q) {
-    names.push_back("ch" + std::to_string(q));
-    for (unsigned c = 1; c <= kMostChoices; ++c) names.push_back("ch" + std::to_string(q) + std::to_string(c));
+  for (unsigned i = 0; i < kMostNumbered; ++i) {
+    const std::string n = std::to_string(i), q = std::to_string(i + 1);
+    if (kind == Kind::DragDrop) names.insert(names.end(), {"drag" + n, "drop" + n});
+    if (kind == Kind::FillIn) names.push_back("inPut" + n);
+    if (kind == Kind::Select) names.push_back("ch" + q);
+    for (unsigned c = 1; kind == Kind::Choice && c <= kMostChoices; ++c) names.push_back("ch" + q + std::to_string(c));
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -33,11 +33,11 @@ ClipClass blank(const std::string& name) {
   return c;
 }
 
-ClipClass probeClass(const std::string& className) {
+ClipClass probeClass(const std::string& className, Kind kind) {
   ClipClass probe;
   probe.name = className;
   Layer layer;
-  for (const std::string& name : candidateNames()) {
+  for (const std::string& name : candidateNames(kind)) {
     Placement p;
     p.name = name;
     if (name.starts_with("inPut")) {
@@ -59,13 +59,13 @@ bool wired(const Node& n) {
 
 }  // namespace
 
-ExerciseNeeds probeExercise(const Book& book, const ClipRegistry& registry, const std::string& className) {
+ExerciseNeeds probeExercise(const Book& book, const ClipRegistry& registry, const std::string& className, Kind kind) {
   Book probe;
   probe.info.rootClass = className;
   for (const auto& [name, cls] : book.library.all())
     if (name != className) probe.library.add(blank(name));
   probe.library.add(blank(kProbePart));
-  probe.library.add(probeClass(className));
+  probe.library.add(probeClass(className, kind));
 
   ScriptedSession session(probe, registry);
   Clip& exercise = session.start();

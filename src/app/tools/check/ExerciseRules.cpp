@@ -53,7 +53,7 @@ void checkExercise(ClassChecker& c, const std::string& className, Kind kind, con
   if (!exercise) return;
   const std::string role = kindName(kind) + className;
   for (const char* name : {"checkBtn", "againBtn"}) c.child(*exercise, role, name, Want::Element, FrameRange::only(1));
-  const ExerciseNeeds needs = probeExercise(c.book(), registry, className);
+  const ExerciseNeeds needs = probeExercise(c.book(), registry, className, kind);
   for (const std::string& name : needs.wired) {
     c.child(*exercise, role, name, wantOf(name, kind), FrameRange::only(1));
     if (name.starts_with("drag")) c.child(*exercise, role, "drop" + name.substr(4), Want::Element, FrameRange::only(1));
