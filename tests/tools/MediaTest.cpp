@@ -100,7 +100,12 @@ TEST(ProcessPool, ArgumentsReachTheProgramAsTheyAreAndAFailingStepEndsItsTask) {
 TEST(SoundList, RefusesAPathThatLeavesTheBookFolder) {
   check::SoundList list;
   check::Problems problems;
-  list.add({"../outside.mp3", "hi", {"clips/a.yaml", 3, 7}, "read0 of P"}, problems);
+  check::SoundUse use;
+  use.path = "../outside.mp3";
+  use.text = "hi";
+  use.pos = {"clips/a.yaml", 3, 7};
+  use.who = "read0 of P";
+  list.add(use, problems);
   EXPECT_EQ(list.size(), 0u);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].str(), "clips/a.yaml:3:7: read0 of P asks for '../outside.mp3', which leaves the book folder");
@@ -114,11 +119,19 @@ class MediaMaking : public testing::Test {
   check::SoundList list(const std::string& hostile) {
     check::SoundList l;
     check::Problems problems;
-    l.add({"AllUn/un1/sounds/read110.mp3", "Scientists observe the world.", {}, "read0"}, problems);
-    l.add({"AllUn/un1/sounds/par10.mp3", hostile, {}, "par0"}, problems);
-    l.add({"AllUn/effect/pop.mp3", check::effectText("pop"), {}, "shell"}, problems);
-    l.add({"contents/mainScenes/units/unit2/sounds/sound/word9.mp3", check::effectText("select set-up"), {}, "set-up"},
-          problems);
+    const std::pair<std::string, std::string> sounds[] = {
+        {"AllUn/un1/sounds/read110.mp3", "Scientists observe the world."},
+        {"AllUn/un1/sounds/par10.mp3", hostile},
+        {"AllUn/effect/pop.mp3", check::effectText("pop")},
+        {"contents/mainScenes/units/unit2/sounds/sound/word9.mp3", check::effectText("select set-up")},
+    };
+    for (const auto& [path, text] : sounds) {
+      check::SoundUse use;
+      use.path = path;
+      use.text = text;
+      use.who = "a button";
+      l.add(use, problems);
+    }
     EXPECT_TRUE(problems.empty());
     return l;
   }
