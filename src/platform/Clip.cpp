@@ -1,6 +1,7 @@
 #include "platform/Clip.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
@@ -74,31 +75,29 @@ void Clip::removeChildrenOutside(int frame) {
     if (n->parent() == this) removeChild(n.get());
 }
 
-void Clip::buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
-  std::size_t depth = 0;
-  for (const Layer& layer : cls_->layers) {
-    for (const Placement& placement : layer.items) {
-      const std::size_t d = depth++;
-      if (!placement.spans(frame)) continue;
-      const bool present = std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.placement == &placement; });
-      if (present) continue;
-      auto node = buildChild(placement, fresh);
-      if (!node) continue;
-      insertChild(node, insertionIndex(d));
-      placed_.push_back({&placement, d, node});
-    }
-  }
-}
-
 // Timeline children keep their authored order among themselves; children added by code stay above.
-std::size_t Clip::insertionIndex(std::size_t depth) const {
-  std::size_t index = 0;
+// Placements come in depth order, so each new child goes right after the timeline child before it.
+void Clip::buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
+  std::unordered_map<const Placement*, Node*> placed;
   for (const Placed& p : placed_) {
     auto n = p.node.lock();
-    if (!n || n->parent() != this || p.depth > depth) continue;
-    index = std::max(index, indexOf(n.get()) + 1);
+    placed[p.placement] = n && n->parent() == this ? n.get() : nullptr;
   }
-  return index;
+  std::size_t cursor = 0;
+  for (const Layer& layer : cls_->layers) {
+    for (const Placement& placement : layer.items) {
+      if (auto it = placed.find(&placement); it != placed.end()) {
+        // Already there (or removed by code, which the timeline leaves alone until the span ends).
+        if (it->second) cursor = indexOf(it->second) + 1;
+        continue;
+      }
+      if (!placement.spans(frame)) continue;
+      auto node = buildChild(placement, fresh);
+      if (!node) continue;
+      insertChild(node, cursor++);
+      placed_.push_back({&placement, node});
+    }
+  }
 }
 
 std::shared_ptr<Node> Clip::buildChild(const Placement& placement, std::vector<std::weak_ptr<Clip>>& fresh) {

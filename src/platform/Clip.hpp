@@ -43,7 +43,6 @@ class Clip : public Node {
   friend class Stage;
   struct Placed {
     const Placement* placement;
-    std::size_t depth;  // layer-major order of the placement in the class
     std::weak_ptr<Node> node;
   };
   void enterFrame(int frame);
@@ -52,7 +51,6 @@ class Clip : public Node {
   void buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh);
   void applyKeyframes(int frame);
   std::shared_ptr<Node> buildChild(const Placement& placement, std::vector<std::weak_ptr<Clip>>& fresh);
-  std::size_t insertionIndex(std::size_t depth) const;
 
   const ClipClass* cls_;
   int frame_ = 0;  // 0 until frame 1 has been entered
