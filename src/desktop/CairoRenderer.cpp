@@ -10,6 +10,9 @@ namespace ebook {
 
 namespace {
 
+// A pause within an animation is not the end of it.
+constexpr double kSharpenAfterMs = 150;
+
 void setSource(cairo_t* cr, const Color& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha); }
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
@@ -108,7 +111,18 @@ CairoRenderer::CairoRenderer(Stage& stage)
 
 CairoRenderer::~CairoRenderer() = default;
 
-bool CairoRenderer::upToDate() const { return !full_ && revision_ == stage_.revision(); }
+bool CairoRenderer::upToDate() const {
+  return !full_ && revision_ == stage_.revision() && !(sharpenDueIn() == 0);
+}
+
+double CairoRenderer::sharpenDueIn() const {
+  double due = -1;
+  for (const auto& [node, text] : soft_) {
+    const double in = std::max(0.0, text.movedAt + kSharpenAfterMs - stage_.now());
+    due = due < 0 ? in : std::min(due, in);
+  }
+  return due;
+}
 
 std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target) {
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
@@ -117,9 +131,12 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
     height_ = h;
     full_ = true;
     fit_ = FitTransform::of(stage_.info().width, stage_.info().height, w, h);
+    // Masks of one byte a pixel: enough for texts covering the whole output.
+    text_->setMaskBudget(std::size_t(w) * std::size_t(h));
   }
   if (upToDate()) return {};
   revision_ = stage_.revision();
+  rememberShownTexts();
   cairo_region_t* region = damage(target);
   std::vector<cairo_rectangle_int_t> drawn(std::size_t(cairo_region_num_rectangles(region)));
   for (std::size_t i = 0; i < drawn.size(); ++i) cairo_region_get_rectangle(region, int(i), &drawn[i]);
@@ -154,9 +171,46 @@ cairo_region_t* CairoRenderer::damage(cairo_surface_t* target) {
     cairo_region_destroy(region);
     region = cairo_region_create_rectangle(&all);
   }
+  takeDueSoftTexts(region);
   cairo_region_intersect_rectangle(region, &all);
   full_ = false;
   return region;
+}
+
+void CairoRenderer::rememberShownTexts() {
+  shownTexts_.clear();
+  for (const DisplayItem& item : shown_.items())
+    if (item.node->kind() == NodeKind::Text && !item.box.empty()) shownTexts_.emplace(item.node, item.m);
+}
+
+// Turned or scaled since the frame shown; moved only is not moving, its mask is still sharp.
+bool CairoRenderer::moving(const DisplayItem& item) const {
+  const auto it = shownTexts_.find(item.node);
+  if (it == shownTexts_.end()) return false;
+  const Matrix& was = it->second;
+  return was.a != item.m.a || was.b != item.m.b || was.c != item.m.c || was.d != item.m.d;
+}
+
+// Soft texts that kept still long enough are drawn again, sharp.
+void CairoRenderer::takeDueSoftTexts(cairo_region_t* region) {
+  std::erase_if(soft_, [&](const auto& e) {
+    if (e.second.movedAt + kSharpenAfterMs > stage_.now()) return false;
+    cairo_region_union_rectangle(region, &e.second.pixels);
+    return true;
+  });
+}
+
+// Drawn soft while moving and for a moment after; notes where it was drawn.
+bool CairoRenderer::soft(const DisplayItem& item) {
+  const bool now = moving(item);
+  const auto it = soft_.find(item.node);
+  if (!now && it == soft_.end()) return false;
+  const cairo_rectangle_int_t pixels = pixelsOf(item.box);
+  if (it == soft_.end())
+    soft_.emplace(item.node, SoftText{pixels, stage_.now()});
+  else
+    it->second = {pixels, now ? stage_.now() : it->second.movedAt};
+  return true;
 }
 
 void CairoRenderer::drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip) {
@@ -204,7 +258,7 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
     case NodeKind::Text: {
       const auto* field = static_cast<const TextField*>(item.node);
       const std::size_t caret = field->caret();
-      text_->draw(cr, field->spec(), alpha, item.focused ? &caret : nullptr);
+      text_->draw(cr, field->spec(), alpha, item.focused ? &caret : nullptr, soft(item));
       break;
     }
     case NodeKind::Clip:

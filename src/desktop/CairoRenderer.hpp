@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/DisplayList.hpp"
@@ -12,13 +13,15 @@
 
 namespace ebook {
 
+class Node;
 class Stage;
 class TextPainter;
 struct DisplayItem;
 
 // Draws the stage's display tree into a cairo image surface, the stage fitted to the surface with
-// black margins. Only what changed since the previous call is drawn again. Creating it installs the
-// Pango text measurer on the stage, so text boxes match what is drawn; create it before Stage::start().
+// black margins. Only what changed since the previous call is drawn again. A text that turns or
+// changes scale is drawn quickly and a little soft, and sharp again once it has kept still a moment. Creating it installs the Pango text measurer on the stage, so text boxes
+// match what is drawn; create it before Stage::start().
 class CairoRenderer {
  public:
   explicit CairoRenderer(Stage& stage);
@@ -31,7 +34,10 @@ class CairoRenderer {
   std::vector<cairo_rectangle_int_t> render(cairo_surface_t* target);
   // The next render draws everything (the target's pixels were lost or replaced).
   void invalidate() { full_ = true; }
+  // False while the stage changed since the last render, or a soft text is due to be drawn sharp.
   bool upToDate() const;
+  // Stage time until a soft text is due to be drawn sharp, or < 0 when none waits.
+  double sharpenDueIn() const;
   // The fit of the stage into the last target; maps window pixels to stage coordinates.
   const FitTransform& fit() const { return fit_; }
 
@@ -41,12 +47,22 @@ class CairoRenderer {
   void drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip);
   void drawOwn(cairo_t* cr, const DisplayItem& item, double alpha);
   static void adjustBrightness(cairo_pattern_t* group, double brightness);
+  void rememberShownTexts();
+  bool moving(const DisplayItem& item) const;
+  void takeDueSoftTexts(cairo_region_t* region);
+  bool soft(const DisplayItem& item);
 
   Stage& stage_;
   std::shared_ptr<TextPainter> text_;
   ImageCache images_;
   DisplayList shown_, next_;
   FitTransform fit_;
+  struct SoftText {
+    cairo_rectangle_int_t pixels;
+    double movedAt;  // stage time
+  };
+  std::unordered_map<const Node*, Matrix> shownTexts_;  // where each text of the frame shown was drawn
+  std::unordered_map<const Node*, SoftText> soft_;      // texts drawn soft, to draw sharp once still
   std::uint64_t revision_ = 0;
   int width_ = 0, height_ = 0;
   bool full_ = true;

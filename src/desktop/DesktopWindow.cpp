@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/FreeMemory.hpp"
 #include "platform/Stage.hpp"
 
 namespace ebook {
@@ -46,12 +47,17 @@ void DesktopWindow::run(void (*firstFrame)()) {
   while (!quit_) {
     // Drawing comes before the window requests: the first frame is up before full screen is set,
     // which without a window manager waits for an answer that never comes.
-    if (present() && firstFrame) std::exchange(firstFrame, nullptr)();
+    if (present()) {
+      drewSinceIdle_ = true;
+      if (firstFrame) std::exchange(firstFrame, nullptr)();
+    }
     if (applyRequests()) continue;  // the window changed: draw it before sleeping
     if (quit_) break;
     updateCursor();
     SDL_Event e;
-    const double due = stage_.nextDueIn();
+    double due = stage_.nextDueIn();
+    if (const double sharpen = renderer_.sharpenDueIn(); sharpen >= 0) due = due < 0 ? sharpen : std::min(due, sharpen);
+    if (due < 0 && std::exchange(drewSinceIdle_, false)) returnFreeMemory();  // the screen has settled
     const int got = due < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(std::ceil(due)));
     advanceClock();
     if (got) {

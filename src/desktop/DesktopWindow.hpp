@@ -51,6 +51,7 @@ class DesktopWindow {
   bool handShown_ = false;
   bool fullScreen_ = false;
   bool quit_ = false;
+  bool drewSinceIdle_ = false;
   std::uint64_t lastTick_ = 0;
 };
 

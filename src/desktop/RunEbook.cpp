@@ -7,6 +7,7 @@
 
 #include "desktop/BookFolder.hpp"
 #include "desktop/DesktopWindow.hpp"
+#include "desktop/FreeMemory.hpp"
 #include "desktop/SdlMixer.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/Stage.hpp"
@@ -51,6 +52,7 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     for (const std::string& e : loaded.errors) std::cerr << e << '\n';
     return 2;
   }
+  returnFreeMemory();  // what the loading threads parsed and dropped
   // Software drawing: no GL driver is loaded, which keeps the process small.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !onScreen()) {

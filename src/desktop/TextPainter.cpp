@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -9,7 +10,11 @@
 namespace ebook {
 
 namespace {
-constexpr std::size_t kMaskBudget = 48u << 20;
+// Layouts of the last screens shown; older ones are made again when needed.
+constexpr std::size_t kLayoutLimit = 512;
+constexpr double kStepsPerOctave = 4;
+constexpr double kMaxSteps = 3 * kStepsPerOctave;  // moving texts are rasterised at 8x at most
+constexpr double kMinStretch = 1.0 / 64;
 constexpr int kMaskPad = 2;
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 
@@ -29,6 +34,31 @@ std::uint64_t hashColor(std::uint64_t h, const std::optional<Color>& c) {
 }
 
 void setSource(cairo_t* cr, const Color& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha); }
+
+// The scale of the mask a moving text is drawn from: the transform's largest stretch rounded up to a
+// quarter octave, so that a zoom or a turn reuses a few masks and only ever shrinks them; none when the
+// text is squashed to nothing.
+double stretchedMaskScale(const cairo_matrix_t& m) {
+  const double half = (m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy) / 2;
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  const double stretch = std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
+  if (!(stretch > kMinStretch)) return 0;
+  return std::exp2(std::min(std::ceil(std::log2(stretch) * kStepsPerOctave), kMaxSteps) / kStepsPerOctave);
+}
+
+// Drops the entries used longest ago, never one used in this frame, until `enough` holds.
+template <typename Map, typename Enough, typename Dropping>
+void dropLeastRecent(Map& map, std::uint64_t frame, Enough enough, Dropping dropping) {
+  std::vector<typename Map::iterator> old;
+  for (auto it = map.begin(); it != map.end(); ++it)
+    if (it->second->lastUse < frame) old.push_back(it);
+  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a->second->lastUse < b->second->lastUse; });
+  for (const auto& it : old) {
+    if (enough()) return;
+    dropping(*it->second);
+    map.erase(it);
+  }
+}
 
 std::size_t byteIndex(const std::string& s, std::size_t codePoint) {
   std::size_t i = 0;
@@ -155,10 +185,10 @@ Rect TextPainter::paintBox(const TextSpec& spec) {
   return {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
 }
 
-void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret) {
+void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret, bool moving) {
   const Layout& l = layout(spec);
   if (!spec.input) {
-    drawText(cr, spec, l, alpha);
+    drawText(cr, spec, l, alpha, moving);
     return;
   }
   const Rect box = measure(spec);
@@ -174,24 +204,28 @@ void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const st
     cairo_stroke_preserve(cr);
   }
   cairo_clip(cr);
-  drawText(cr, spec, l, alpha);
+  drawText(cr, spec, l, alpha, moving);
   if (caret) drawCaret(cr, spec, l, *caret, alpha);
   cairo_restore(cr);
 }
 
-void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha) {
+void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha, bool moving) {
   if (spec.value.empty()) return;
   const Point at = layoutOrigin(spec, l);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  const bool uniform = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
   setSource(cr, spec.style.color, alpha);
+  if (moving) {
+    drawStretched(cr, keyOf(spec), l, at, m);
+    return;
+  }
+  const bool uniform = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
   if (!uniform) {
     cairo_move_to(cr, at.x, at.y);
     pango_cairo_show_layout(cr, l.layout);
     return;
   }
-  const Mask& k = mask(keyOf(spec), l, m.xx);
+  const Mask& k = mask(keyOf(spec), l, m.xx, false);
   double x = at.x, y = at.y;
   cairo_user_to_device(cr, &x, &y);
   cairo_save(cr);
@@ -200,7 +234,27 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
   cairo_restore(cr);
 }
 
-const TextPainter::Mask& TextPainter::mask(const std::string& key, const Layout& l, double scale) {
+void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at,
+                                const cairo_matrix_t& m) {
+  const double scale = stretchedMaskScale(m);
+  if (scale <= 0) return;
+  // Filled as outlines: glyph images of a passing scale would stay in cairo's glyph caches.
+  const Mask& k = mask(key, l, scale, true);
+  cairo_save(cr);
+  cairo_translate(cr, at.x, at.y);
+  cairo_scale(cr, 1 / scale, 1 / scale);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(k.surface);
+  cairo_matrix_t origin;
+  cairo_matrix_init_translate(&origin, -k.x0, -k.y0);
+  cairo_pattern_set_matrix(p, &origin);
+  // It shrinks by a fifth at most: bilinear is as good as finer filters, and cheaper.
+  cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+  cairo_mask(cr, p);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
+const TextPainter::Mask& TextPainter::mask(const std::string& key, const Layout& l, double scale, bool outlines) {
   std::unique_ptr<Mask>& slot = masks_[key + '\0' + std::to_string(scale)];
   if (!slot) {
     slot = std::make_unique<Mask>();
@@ -212,7 +266,12 @@ const TextPainter::Mask& TextPainter::mask(const std::string& key, const Layout&
     cairo_t* m = cairo_create(slot->surface);
     cairo_translate(m, -slot->x0, -slot->y0);
     cairo_scale(m, scale, scale);
-    pango_cairo_show_layout(m, l.layout);
+    if (outlines) {
+      pango_cairo_layout_path(m, l.layout);
+      cairo_fill(m);
+    } else {
+      pango_cairo_show_layout(m, l.layout);
+    }
     cairo_destroy(m);
     slot->bytes = std::size_t(cairo_image_surface_get_stride(slot->surface)) * std::size_t(std::max(h, 1));
     maskBytes_ += slot->bytes;
@@ -233,17 +292,12 @@ void TextPainter::drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, 
 }
 
 void TextPainter::endFrame() {
+  if (maskBytes_ > maskBudget_)
+    dropLeastRecent(masks_, frame_, [this] { return maskBytes_ <= maskBudget_ * 3 / 4; },
+                    [this](const Mask& m) { maskBytes_ -= m.bytes; });
+  if (layouts_.size() > kLayoutLimit)
+    dropLeastRecent(layouts_, frame_, [this] { return layouts_.size() <= kLayoutLimit * 3 / 4; }, [](const Layout&) {});
   ++frame_;
-  if (maskBytes_ > kMaskBudget) {
-    // Drop the masks not used in the last frames; scales of a finished tween go first.
-    std::erase_if(masks_, [this](const auto& e) {
-      const bool stale = e.second->lastUse + 2 < frame_;
-      if (stale) maskBytes_ -= e.second->bytes;
-      return stale;
-    });
-  }
-  if (layouts_.size() > 4096)
-    std::erase_if(layouts_, [this](const auto& e) { return e.second->lastUse + 2 < frame_; });
 }
 
 }  // namespace ebook

@@ -16,7 +16,9 @@ namespace ebook {
 
 // Lays texts out with Pango and draws them. Layouts are made once per text and style; at an
 // axis-aligned scale a text is rasterised once per scale into a mask and then only composited, since
-// rasterising glyphs is most of the cost of a frame.
+// rasterising glyphs is most of the cost of a frame. A moving text (its scale or turn changing) is drawn
+// from a mask of a nearby scale, stretched, so that an animation neither rasterises every frame nor
+// fills the caches with glyphs and masks of scales seen once.
 class TextPainter {
  public:
   static constexpr double kInputPadding = 4;
@@ -31,27 +33,32 @@ class TextPainter {
   // Everything a text may paint in its local space: glyph ink, its box, a caret.
   Rect paintBox(const TextSpec& spec);
   // Draws the text (an input field with its box, and its caret when `caret` is set) with the cairo
-  // context's current matrix; `alpha` multiplies its colours' opacity.
-  void draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret);
+  // context's current matrix; `alpha` multiplies its colours' opacity. A `moving` text is drawn from a
+  // stretched mask, a little soft: draw it again once it stops.
+  void draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret, bool moving);
   // A hash of what decides the text's pixels.
   static std::uint64_t lookOf(const TextSpec& spec);
-  // Ends a frame: drops what was not used lately once the caches grow too big.
+  // Ends a frame: drops what was used longest ago once the caches grow too big.
   void endFrame();
+  // The bytes of masks kept for later frames.
+  void setMaskBudget(std::size_t bytes) { maskBudget_ = bytes; }
 
  private:
   struct Layout;
   struct Mask;
   Layout& layout(const TextSpec& spec);
   Point layoutOrigin(const TextSpec& spec, const Layout& l) const;
-  void drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha);
+  void drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha, bool moving);
+  void drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at, const cairo_matrix_t& m);
   void drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, std::size_t caret, double alpha);
-  const Mask& mask(const std::string& key, const Layout& l, double scale);
+  const Mask& mask(const std::string& key, const Layout& l, double scale, bool outlines);
   static std::string keyOf(const TextSpec& spec);
 
   PangoContext* context_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
   std::size_t maskBytes_ = 0;
+  std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;
 };
 

@@ -1,0 +1,46 @@
+// Stage points for driving the real e-book from outside: runs a replay script from standard input
+// against the sample book and answers `point NAME PATH` lines with `NAME X Y`, the stage point where
+// the scripted pointer would act on PATH at that moment.
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "content/Registry.hpp"
+#include "desktop/Screenshot.hpp"
+#include "platform/BookLoader.hpp"
+#include "platform/ScriptedSession.hpp"
+
+int main() {
+  const ebook::LoadResult loaded = ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book");
+  if (!loaded.book) {
+    for (const auto& e : loaded.errors) std::cerr << e << '\n';
+    return 2;
+  }
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  ebook::ScriptedSession session(*loaded.book, registry);
+  ebook::installTextMeasurer(session.stage());
+  session.start();
+  std::string line;
+  for (int n = 1; std::getline(std::cin, line); ++n) {
+    std::istringstream words(line);
+    std::string command, name, path;
+    words >> command >> name >> path;
+    if (command != "point") {
+      try {
+        if (!session.runLine(line, std::cout)) return 0;
+      } catch (const ebook::ScriptError& e) {
+        std::cerr << "line " << n << ": " << e.what() << '\n';
+        return 2;
+      }
+      continue;
+    }
+    const ebook::Node* node = session.find(path);
+    if (!node) {
+      std::cerr << "line " << n << ": no node " << path << '\n';
+      return 2;
+    }
+    const ebook::Point p = session.centreOf(*node);
+    std::cout << name << ' ' << p.x << ' ' << p.y << '\n';
+  }
+  return 0;
+}
