@@ -65,7 +65,7 @@ void ChoiceExercise::init() {
 void ChoiceExercise::creatSelectors(unsigned question) {
   auto made = stage().create(row_.selectorClass);
   if (!made) return;
-  made->gotoAndStop(row_.selectorFrame);
+  made->showFrame(row_.selectorFrame);
   made->setPosition({0, 0});
   made->setVisible(false);
   made->setName("selector" + std::to_string(question));

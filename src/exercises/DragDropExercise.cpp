@@ -10,7 +10,7 @@ namespace {
 enum class Look { Normal = 1, Placed = 2 };
 
 void show(Node* item, Look look) {
-  if (Clip* clip = item->asClip()) clip->gotoAndStop(static_cast<int>(look));
+  if (Clip* clip = item->asClip()) clip->showFrame(static_cast<int>(look));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void DragDropExercise::dragObj(const EventInfo& e) {
     check->on(Event::Click, this, &DragDropExercise::checkWords);
     check->setHandCursor(true);
   }
-  stage().startDrag(*item->node);
+  stage().followPointer(*item->node);
   stage().onRelease(this, &DragDropExercise::dropObj);
   // The item keeps the record of its target until the release, which may put it back there.
   if (item->dropObj) {
@@ -77,7 +77,7 @@ void DragDropExercise::dragObj(const EventInfo& e) {
 }
 
 void DragDropExercise::dropObj(const EventInfo&) {
-  stage().stopDrag();
+  stage().stopFollowing();
   stage().offRelease(this, &DragDropExercise::dropObj);
   if (!currentObj) return;
   DragItem& item = *currentObj;

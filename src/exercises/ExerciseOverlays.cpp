@@ -23,7 +23,7 @@ void ExerciseOverlays::showCorrect(Handler close) {
 
 void ExerciseOverlays::showWrongFromFrame2(Handler close) {
   this->close(feedBack);
-  if (auto overlay = open(pair_.wrong, std::move(close), feedBack)) overlay->gotoAndPlay(2);
+  if (auto overlay = open(pair_.wrong, std::move(close), feedBack)) overlay->playFrom(2);
 }
 
 void ExerciseOverlays::showWrongAtCount(Handler close) {
@@ -31,7 +31,7 @@ void ExerciseOverlays::showWrongAtCount(Handler close) {
   this->close(feedBack);
   // The count has no upper bound; once it passes the overlay's last frame, the last frame is shown.
   if (auto overlay = open(pair_.wrong, std::move(close), feedBack))
-    overlay->gotoAndStop(std::min(counter, overlay->totalFrames()));
+    overlay->showFrame(std::min(counter, overlay->totalFrames()));
 }
 
 void ExerciseOverlays::clearForTryAgain() {

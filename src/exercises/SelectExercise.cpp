@@ -12,7 +12,7 @@ namespace {
 enum class Look { Clear = 1, Selected = 2 };
 
 void show(Clip* choice, Look look) {
-  if (choice) choice->gotoAndStop(static_cast<int>(look));
+  if (choice) choice->showFrame(static_cast<int>(look));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void SubPageNavigator::nextFun(const EventInfo&) {
   playClick();
   for (Node* b : {child("next_mc"), child("back_mc")})
     if (b) b->setHandCursor(true);
-  gotoAndStop(std::min(currentFrame() + 1, totalFrames()));
+  showFrame(std::min(currentFrame() + 1, totalFrames()));
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
   enableBack(child("back_mc"), color);
 }
@@ -36,7 +36,7 @@ void SubPageNavigator::nextFun(const EventInfo&) {
 // Unlike next, back shows the page before it stops the sounds and clicks, so the click is heard
 // also when back returns to frame 1 (whose set-up stops all sounds).
 void SubPageNavigator::backFun(const EventInfo&) {
-  gotoAndStop(std::max(currentFrame() - 1, 1));
+  showFrame(std::max(currentFrame() - 1, 1));
   stage().sound().stopAll();
   playClick();
   setPageButton(child("next_mc"), PageButtonState::Normal, color);

@@ -23,7 +23,7 @@ void TimedReturnClip::dropTimer() {
 }
 
 void TimedReturnClip::update(const EventInfo&) {
-  if (++seconds == params_.ticks) gotoAndStop(1);
+  if (++seconds == params_.ticks) showFrame(1);
 }
 
 }  // namespace ebook

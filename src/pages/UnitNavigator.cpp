@@ -36,10 +36,10 @@ void UnitNavigator::initi() {
     if (Clip* t = tab(k)) {
       t->on(Event::Press, this, &UnitNavigator::threeButton);
       t->setHandCursor(true);
-      t->gotoAndStop(1);
+      t->showFrame(1);
     }
   }
-  if (Clip* first = tab(0)) first->gotoAndStop(2);
+  if (Clip* first = tab(0)) first->showFrame(2);
 }
 
 void UnitNavigator::loadSound() {
@@ -54,28 +54,28 @@ Clip* UnitNavigator::tab(unsigned index) const {
 
 void UnitNavigator::showTab(unsigned index) {
   for (unsigned k = 0; k < kTabs; ++k)
-    if (Clip* t = tab(k)) t->gotoAndStop(1);
-  if (Clip* t = tab(index)) t->gotoAndStop(2);
+    if (Clip* t = tab(k)) t->showFrame(1);
+  if (Clip* t = tab(index)) t->showFrame(2);
 }
 
 void UnitNavigator::highlightSectionInEffect() {
   for (unsigned k = 0; k < kTabs; ++k)
-    if (Clip* t = tab(k)) t->gotoAndStop(1);
+    if (Clip* t = tab(k)) t->showFrame(1);
   const std::string label = currentLabel();
   if (label.empty()) return;
   stage().log().write(label);
   const unsigned section = indexAfter(label, 2);
   currentButtonNum1 = currentButtonNum2 = section;
-  if (Clip* t = tab(section)) t->gotoAndStop(2);
+  if (Clip* t = tab(section)) t->showFrame(2);
 }
 
 void UnitNavigator::nextFun(const EventInfo&) {
   stage().sound().stopAll();
   for (Node* b : {child("next_mc"), child("back_mc")})
     if (b) b->setHandCursor(true);
-  // The new page's components run their set-ups inside gotoAndStop, before the click and the
+  // The new page's components run their set-ups inside showFrame, before the click and the
   // narration start, so a sound one of them plays in its set-up is cut on narrated pages.
-  gotoAndStop(std::min(currentFrame() + 1, totalFrames()));
+  showFrame(std::min(currentFrame() + 1, totalFrames()));
   myChannel = myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
@@ -86,7 +86,7 @@ void UnitNavigator::nextFun(const EventInfo&) {
 void UnitNavigator::backFun(const EventInfo&) {
   stage().sound().stopAll();
   // Entering page 1 runs the page-1 set-up right here (narration, back dimmed, first tab lit).
-  gotoAndStop(std::max(currentFrame() - 1, 1));
+  showFrame(std::max(currentFrame() - 1, 1));
   myChannel = myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
   setPageButton(child("next_mc"), PageButtonState::Normal, color);
@@ -98,7 +98,7 @@ void UnitNavigator::threeButton(const EventInfo& e) {
   currentButtonNum = indexAfter(currentButton->name(), 3);
   stage().sound().stopAll();
   showTab(currentButtonNum);
-  gotoAndStop(numbered("fr", currentButtonNum));
+  showFrame(numbered("fr", currentButtonNum));
   setPageButton(child("next_mc"), PageButtonState::Normal, color);
   setPageButton(child("back_mc"), PageButtonState::Normal, color);
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);

@@ -12,20 +12,20 @@ namespace ebook {
 
 Clip::Clip(Stage& stage, const ClipClass& cls) : Node(stage, NodeKind::Clip), cls_(&cls) {}
 
-void Clip::gotoAndStop(int frame) {
+void Clip::showFrame(int frame) {
   playing_ = false;
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) enterFrame(frame);
 }
 
-bool Clip::gotoAndStop(const std::string& label) {
+bool Clip::showFrame(const std::string& label) {
   auto frame = cls_->frameOfLabel(label);
   if (!frame) return false;
-  gotoAndStop(*frame);
+  showFrame(*frame);
   return true;
 }
 
-void Clip::gotoAndPlay(int frame) {
+void Clip::playFrom(int frame) {
   playing_ = true;
   frame = std::clamp(frame, 1, totalFrames());
   if (frame != frame_) enterFrame(frame);

@@ -23,10 +23,10 @@ class Clip : public Node {
   bool playing() const { return playing_; }
 
   // Shows a frame and stands still there; a goto to the frame already shown runs nothing.
-  void gotoAndStop(int frame);
-  bool gotoAndStop(const std::string& label);  // false when the label does not exist
+  void showFrame(int frame);
+  bool showFrame(const std::string& label);  // false when the label does not exist
   // Shows a frame and plays on from it.
-  void gotoAndPlay(int frame);
+  void playFrom(int frame);
   void play();
   void stop() { playing_ = false; }
   // One tick of the book's frame rate while playing: the next frame, wrapping from the last to 1.

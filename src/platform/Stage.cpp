@@ -291,13 +291,13 @@ bool Stage::handCursorWanted() const {
   return false;
 }
 
-void Stage::startDrag(Node& node) {
+void Stage::followPointer(Node& node) {
   dragged_ = node.weak_from_this();
   const Point inParent = node.parent() ? node.parent()->globalToLocal(pointer_) : pointer_;
   dragOffset_ = {node.x() - inParent.x, node.y() - inParent.y};
 }
 
-void Stage::stopDrag() { dragged_.reset(); }
+void Stage::stopFollowing() { dragged_.reset(); }
 
 Node* Stage::dragged() const { return dragged_.lock().get(); }
 

@@ -80,8 +80,8 @@ class Stage {
   template <class Owner>
   void offRelease(Owner* owner, void (Owner::*method)(const EventInfo&)) { top_->off(Event::Release, owner, method); }
   // An element following the pointer, keeping the offset at which it was grabbed.
-  void startDrag(Node& node);
-  void stopDrag();
+  void followPointer(Node& node);
+  void stopFollowing();
   Node* dragged() const;
 
   // Keyboard.

@@ -46,18 +46,18 @@ void ReadAloudPanel::init0() {
 
 void ReadAloudPanel::resetButtons() {
   for (unsigned k = 0; k < voicesNum_; ++k)
-    if (Clip* read = numberedClip("read", k)) read->gotoAndStop(1);
+    if (Clip* read = numberedClip("read", k)) read->showFrame(1);
   for (unsigned k = 0; k < parNum_; ++k) {
-    if (Clip* par = numberedClip("par", k)) par->gotoAndStop(1);
+    if (Clip* par = numberedClip("par", k)) par->showFrame(1);
     if (Node* box = child(numbered("box", k))) box->setVisible(false);
   }
 }
 
 void ReadAloudPanel::applyObjectRule(bool readClicked) {
   for (unsigned k = 0; k < params_.objNum; ++k)
-    if (Clip* obj = numberedClip("obj", k)) obj->gotoAndStop(1);
+    if (Clip* obj = numberedClip("obj", k)) obj->showFrame(1);
   if (readClicked && currentClickedNum_ < params_.objNum)
-    if (Clip* obj = numberedClip("obj", currentClickedNum_)) obj->gotoAndStop(2);
+    if (Clip* obj = numberedClip("obj", currentClickedNum_)) obj->showFrame(2);
 }
 
 void ReadAloudPanel::navegatevoices(const EventInfo& e) {
@@ -66,7 +66,7 @@ void ReadAloudPanel::navegatevoices(const EventInfo& e) {
   stage().log().write("currentClickedNumLAst==" + std::to_string(currentClickedNum_));
   resetButtons();
   applyObjectRule(true);
-  if (Clip* clicked = e.currentTarget->asClip()) clicked->gotoAndStop(2);
+  if (Clip* clicked = e.currentTarget->asClip()) clicked->showFrame(2);
   loadSound();
 }
 
@@ -77,7 +77,7 @@ void ReadAloudPanel::navegatevoices0(const EventInfo& e) {
   resetButtons();
   applyObjectRule(false);
   if (Node* box = child(numbered("box", currentClickedNum_))) box->setVisible(true);
-  if (Clip* clicked = e.currentTarget->asClip()) clicked->gotoAndStop(2);
+  if (Clip* clicked = e.currentTarget->asClip()) clicked->showFrame(2);
   loadSound0();
 }
 

@@ -30,13 +30,13 @@ void WordReader::navegatevoices(const EventInfo& e) {
   currentClickedNum_ = indexAfter(e.currentTarget->name(), 4);
   stage().log().write("currentClickedNumLAst==" + std::to_string(currentClickedNum_));
   for (unsigned k = 0; k < voicesNum_; ++k)
-    if (Node* read = child(numbered("read", k)); read && read->asClip()) read->asClip()->gotoAndStop(1);
-  if (Clip* button = e.currentTarget->asClip()) playsOn() ? button->gotoAndPlay(1) : button->gotoAndStop(2);
+    if (Node* read = child(numbered("read", k)); read && read->asClip()) read->asClip()->showFrame(1);
+  if (Clip* button = e.currentTarget->asClip()) playsOn() ? button->playFrom(1) : button->showFrame(2);
   loadSound();
 }
 
 void WordReader::navegatevoicesOUT(const EventInfo& e) {
-  if (Clip* button = e.currentTarget->asClip()) button->gotoAndStop(1);
+  if (Clip* button = e.currentTarget->asClip()) button->showFrame(1);
 }
 
 void WordReader::loadSound() {

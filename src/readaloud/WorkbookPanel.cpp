@@ -12,8 +12,8 @@ void WorkbookPanel::afterInit() {
 void WorkbookPanel::mirorAct(const EventInfo&) {
   Clip* navigator = parent() && parent()->parent() ? parent()->parent()->asClip() : nullptr;
   if (!navigator) return;
-  if (Node* tab = navigator->child("btn1"); tab && tab->asClip()) tab->asClip()->gotoAndStop(2);
-  if (Node* tab = navigator->child("btn0"); tab && tab->asClip()) tab->asClip()->gotoAndStop(1);
+  if (Node* tab = navigator->child("btn1"); tab && tab->asClip()) tab->asClip()->showFrame(2);
+  if (Node* tab = navigator->child("btn0"); tab && tab->asClip()) tab->asClip()->showFrame(1);
   if (Node* next = navigator->child("next_mc")) {
     next->setHandCursor(true);
     next->setTakesPointer(true);
@@ -24,7 +24,7 @@ void WorkbookPanel::mirorAct(const EventInfo&) {
     back->setColorAdjust(color.set_brightness(0));
     back->setHandCursor(true);
   }
-  navigator->gotoAndStop(params().workbookTarget);
+  navigator->showFrame(params().workbookTarget);
 }
 
 }  // namespace ebook

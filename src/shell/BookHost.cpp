@@ -37,7 +37,7 @@ void BookHost::init() {
 
 void BookHost::homePage(const EventInfo&) {
   stage().sound().stopAll();
-  if (Clip* area = parent() ? parent()->asClip() : nullptr) area->gotoAndStop(1);
+  if (Clip* area = parent() ? parent()->asClip() : nullptr) area->showFrame(1);
   if (loader_) {
     removeChild(loader_.get());
     loader_.reset();

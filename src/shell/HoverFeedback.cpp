@@ -23,7 +23,7 @@ void HoverFeedback::over(const EventInfo& e) {
   currentClicked_ = e.currentTarget;
   scaleTo(*currentClicked_, 1.1, 1);
   if (style_ == HoverStyle::Highlight) {
-    if (Clip* c = currentClicked_->asClip()) c->gotoAndStop(2);
+    if (Clip* c = currentClicked_->asClip()) c->showFrame(2);
     stage_.sound().stopAll();
   }
   mySound0_.play();
@@ -33,7 +33,7 @@ void HoverFeedback::out(const EventInfo& e) {
   currentClicked_ = e.currentTarget;
   scaleTo(*currentClicked_, 1, 0.5);
   if (style_ == HoverStyle::Highlight)
-    if (Clip* c = currentClicked_->asClip()) c->gotoAndStop(1);
+    if (Clip* c = currentClicked_->asClip()) c->showFrame(1);
 }
 
 }  // namespace ebook

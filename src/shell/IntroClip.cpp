@@ -17,7 +17,7 @@ void IntroClip::enteredFrame(int frame) {
 }
 
 void IntroClip::Play_fun(const EventInfo&) {
-  if (Clip* root = parent() ? parent()->asClip() : nullptr) root->gotoAndStop(2);
+  if (Clip* root = parent() ? parent()->asClip() : nullptr) root->showFrame(2);
 }
 
 }  // namespace ebook

@@ -46,7 +46,7 @@ void UnitMenu::navgationUnits(const EventInfo& e) {
   currentClickedUnit_ = e.currentTarget;
   currentClickedUnitNum_ = indexAfter(currentClickedUnit_->name(), 3) + 1;
   loadSound();
-  if (Clip* area = parent() ? parent()->asClip() : nullptr) area->gotoAndStop(2);
+  if (Clip* area = parent() ? parent()->asClip() : nullptr) area->showFrame(2);
 }
 
 void UnitMenu::loadSound() {
@@ -56,7 +56,7 @@ void UnitMenu::loadSound() {
 
 void UnitMenu::Play_fun(const EventInfo&) {
   Node* root = parent() ? parent()->parent() : nullptr;
-  if (Clip* c = root ? root->asClip() : nullptr) c->gotoAndStop(1);
+  if (Clip* c = root ? root->asClip() : nullptr) c->showFrame(1);
 }
 
 }  // namespace ebook

@@ -46,7 +46,7 @@ TEST_P(SampleBookPanels, EveryButtonPlaysTheFileItsRowNames) {
   const std::string folder = "un" + std::to_string(GetParam().params.unit);
   std::set<std::string> paths, classes;
   for (int page = 1; page <= nav.totalFrames(); ++page) {
-    nav.gotoAndStop(page);
+    nav.showFrame(page);
     std::vector<PanelSpot> spots;
     collectPanels(nav, spots);
     for (const PanelSpot& spot : spots) {
@@ -56,7 +56,7 @@ TEST_P(SampleBookPanels, EveryButtonPlaysTheFileItsRowNames) {
       EXPECT_EQ(spot.row->params.unitFolder, folder) << spot.row->className << " is in the wrong unit";
       classes.insert(spot.row->className);
       for (int inner = 1; inner <= parent->totalFrames(); ++inner) {
-        parent->gotoAndStop(inner);
+        parent->showFrame(inner);
         if (spot.panel->parent() != parent) break;  // the panel is not on this inner page
         const std::pair<const char*, unsigned> kinds[] = {{"read", spot.row->params.voicesNum}, {"par", spot.row->params.parNum}};
         for (auto [stem, count] : kinds) {
@@ -73,7 +73,7 @@ TEST_P(SampleBookPanels, EveryButtonPlaysTheFileItsRowNames) {
           }
         }
       }
-      parent->gotoAndStop(1);
+      parent->showFrame(1);
     }
   }
   std::size_t inUnit = 0;

@@ -73,7 +73,7 @@ struct TimedReturn : ::testing::TestWithParam<TimedRow> {
 };
 
 TEST_P(TimedReturn, ReturnsToFrameOneAfterItsTime) {
-  clip.gotoAndStop(2);
+  clip.showFrame(2);
   s.advance(GetParam().returnsAfterMs - 1);
   EXPECT_EQ(clip.currentFrame(), 2);
   s.advance(1);
@@ -82,10 +82,10 @@ TEST_P(TimedReturn, ReturnsToFrameOneAfterItsTime) {
 }
 
 TEST_P(TimedReturn, AnOutsideMoveToFrameOneStopsTheCountAndFrameTwoRestartsIt) {
-  clip.gotoAndStop(2);
+  clip.showFrame(2);
   s.advance(GetParam().returnsAfterMs / 2);
-  clip.gotoAndStop(1);
-  clip.gotoAndStop(2);
+  clip.showFrame(1);
+  clip.showFrame(2);
   s.advance(GetParam().returnsAfterMs - 1);
   EXPECT_EQ(clip.currentFrame(), 2) << "the full time runs anew";
   s.advance(1);
@@ -93,7 +93,7 @@ TEST_P(TimedReturn, AnOutsideMoveToFrameOneStopsTheCountAndFrameTwoRestartsIt) {
 }
 
 TEST_P(TimedReturn, APlayingClipWrapsToFrameOneAndStopsWithItsTimer) {
-  clip.gotoAndPlay(1);
+  clip.playFrom(1);
   s.advance(4 * 1000.0 / 24);
   EXPECT_EQ(clip.currentFrame(), 1);
   EXPECT_FALSE(clip.playing());

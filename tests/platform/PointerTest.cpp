@@ -125,10 +125,10 @@ TEST_F(PointerTest, ANodeCanRemoveItselfInsideItsOwnHandler) {
 
 TEST_F(PointerTest, DraggingKeepsTheGrabOffsetUntilStopped) {
   s.moveTo({110, 130});
-  s.stage().startDrag(left);
+  s.stage().followPointer(left);
   s.moveTo({210, 180});
   EXPECT_EQ(Point(left.x(), left.y()), (Point{200, 150}));
-  s.stage().stopDrag();
+  s.stage().stopFollowing();
   s.moveTo({0, 0});
   EXPECT_EQ(Point(left.x(), left.y()), (Point{200, 150}));
 }

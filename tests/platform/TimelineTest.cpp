@@ -45,22 +45,22 @@ TEST_F(TimelineTest, CreationRunsFrameOneScriptsChildrenFirstInLayerOrder) {
 TEST_F(TimelineTest, EnteringAFrameBuildsEveryNewChildBeforeAnyScriptRuns) {
   take();
   Node* a = root.child("a");
-  root.gotoAndStop(2);
+  root.showFrame(2);
   // b's own script already finds b among its parent's children; the root's runs last.
   EXPECT_EQ(take(), (Journal{"b:1+b", "Root:2-b"}));
   EXPECT_EQ(root.child("a"), a) << "a child spanning both frames keeps its node and state";
-  root.gotoAndStop(3);
+  root.showFrame(3);
   EXPECT_EQ(root.child("a"), nullptr) << "leaving a child's span discards it";
   EXPECT_NE(root.child("b"), nullptr);
 }
 
 TEST_F(TimelineTest, AGotoToTheFrameShownRunsNothingAndReEntryRunsAgain) {
   take();
-  root.gotoAndStop(1);
+  root.showFrame(1);
   EXPECT_TRUE(take().empty());
-  root.gotoAndStop(2);
+  root.showFrame(2);
   take();
-  root.gotoAndStop(1);
+  root.showFrame(1);
   EXPECT_EQ(take(), (Journal{"Root:1-b"})) << "a kept its node, so only the root's frame-1 script runs again";
   EXPECT_EQ(root.child("b"), nullptr);
 }
@@ -69,8 +69,8 @@ TEST_F(TimelineTest, ChildrenAddedByCodeStayAboveTheTimelineAcrossFrames) {
   auto extra = session.stage().create("Rec");
   extra->setName("extra");
   root.addChild(extra);
-  root.gotoAndStop(2);
-  root.gotoAndStop(3);
+  root.showFrame(2);
+  root.showFrame(3);
   ASSERT_EQ(root.child("extra"), extra.get());
   EXPECT_EQ(root.children().back().get(), extra.get());
   EXPECT_LT(root.indexOf(root.child("b")), root.indexOf(root.child("keep"))) << "authored layer order";
@@ -79,11 +79,11 @@ TEST_F(TimelineTest, ChildrenAddedByCodeStayAboveTheTimelineAcrossFrames) {
 TEST_F(TimelineTest, LabelInEffectIsTheNearestLabelAtOrBefore) {
   const std::vector<std::pair<int, std::string>> rows{{1, "fr0"}, {2, "fr0"}, {3, "fr2"}};
   for (auto& [frame, label] : rows) {
-    root.gotoAndStop(frame);
+    root.showFrame(frame);
     EXPECT_EQ(root.currentLabel(), label) << "frame " << frame;
   }
-  EXPECT_TRUE(root.gotoAndStop("fr2"));
-  EXPECT_FALSE(root.gotoAndStop("fr9"));
+  EXPECT_TRUE(root.showFrame("fr2"));
+  EXPECT_FALSE(root.showFrame("fr9"));
   EXPECT_EQ(root.currentFrame(), 3);
 }
 
@@ -122,7 +122,7 @@ layers:
   Node* dot = root.child("dot");
   const std::vector<std::tuple<int, double, double>> rows{{1, 0, 0}, {3, 50, 0.5}, {5, 100, 1}, {7, 125, 1}, {9, 200, 1}};
   for (auto& [frame, x, alpha] : rows) {
-    root.gotoAndStop(frame);
+    root.showFrame(frame);
     EXPECT_DOUBLE_EQ(dot->x(), x) << "frame " << frame;
     EXPECT_DOUBLE_EQ(dot->alpha(), alpha) << "frame " << frame;
     EXPECT_DOUBLE_EQ(dot->y(), 7) << "unkeyed values keep the placement's own";

@@ -69,8 +69,8 @@ struct ReadAloud : ::testing::Test {
   Clip& nav = s.start();
   Clip& holder = *nav.child("holder")->asClip();
   void page(int g, int p = 1) {
-    nav.gotoAndStop(g);
-    holder.gotoAndStop(p);
+    nav.showFrame(g);
+    holder.showFrame(p);
   }
   Clip& at(const std::string& path) { return *s.get("root/holder/" + path).asClip(); }
   std::string lastPlay() {
@@ -111,10 +111,10 @@ TEST_F(ReadAloud, PageAndParentFrameAreReadAtTheClickNotAtSetUp) {
   page(5);
   s.click(at("a/read2"));
   EXPECT_EQ(lastPlay(), "play AllUn/un4/sounds/read512.mp3");
-  holder.gotoAndStop(2);
+  holder.showFrame(2);
   s.click(at("a/read2"));
   EXPECT_EQ(lastPlay(), "play AllUn/un4/sounds/read522.mp3");
-  nav.gotoAndStop(6);
+  nav.showFrame(6);
   s.click(at("a/read2"));
   EXPECT_EQ(lastPlay(), "play AllUn/un4/sounds/read622.mp3");
 }
@@ -151,7 +151,7 @@ TEST_F(ReadAloud, TheWorkbookButtonJumpsWithTheNarrationStillPlaying) {
   Node& next = *nav.child("next_mc");
   next.setTakesPointer(false);
   next.setColorAdjust({-0.3});
-  nav.child("btn0")->asClip()->gotoAndStop(2);
+  nav.child("btn0")->asClip()->showFrame(2);
   s.sound().take();
   s.click(at("wb/Wb_Btn"));
   EXPECT_TRUE(s.sound().take().empty()) << "the jump stops and starts no sound";

@@ -92,7 +92,7 @@ SourcePos SoundWalk::posOf(const Node& node) const {
 void SoundWalk::walkShell() {
   Clip& root = session_.start();
   if (kindOf(root) == Kind::Shell) add(std::string(media::kPop), kPopText, root.clipClass().pos, "the shell's buttons");
-  root.gotoAndStop(2);
+  root.showFrame(2);
   UnitMenu* menu = findDescendant<UnitMenu>(root);
   if (!menu) return;
   for (unsigned k = 0; k < navigatorRows().size(); ++k) {
@@ -122,7 +122,7 @@ void SoundWalk::walkNavigator(const NavigatorRow& row) {
   for (int page = 1; page <= cls.frames; ++page) {
     if (page > 1) {
       session_.sound().take();
-      nav->gotoAndStop(page);
+      nav->showFrame(page);
     }
     visitPage(*nav, row, session_.sound().playedPaths());
   }
@@ -205,12 +205,12 @@ void SoundWalk::visitSpeaker(const Clip& nav, const Speaker& speaker, const std:
   }
   const int home = parent->currentFrame();
   for (int frame : frames) {
-    parent->gotoAndStop(frame);
+    parent->showFrame(frame);
     for (const auto& c : std::vector<std::shared_ptr<Node>>(parent->children()))
       if (sameChild(*c, speaker.name, speaker.className))
         pressButtons(*c, frames.size() > 1 ? page + ", frame " + std::to_string(frame) + " of " + parent->className() : page);
   }
-  parent->gotoAndStop(home);
+  parent->showFrame(home);
 }
 
 std::vector<std::string> SoundWalk::pressAndListen(Node& button) {
