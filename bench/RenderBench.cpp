@@ -1,80 +1,19 @@
 // Drawing the sample book: a full redraw of its busiest screen at 1920x1080 (with warm and with cold
-// text caches) and one frame of a hover tween on the units menu.
+// text caches) and frames of a hover tween on the units menu and on the busiest screen.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "content/Registry.hpp"
+#include "SampleScreens.hpp"
 #include "desktop/CairoRenderer.hpp"
-#include "desktop/Screenshot.hpp"
-#include "platform/BookLoader.hpp"
-#include "platform/Clip.hpp"
-#include "platform/ScriptedSession.hpp"
+#include "platform/Stage.hpp"
 
 namespace {
 
-using ebook::ScriptedSession;
-
-struct SampleBook {
-  std::optional<ebook::Book> book;
-  ebook::ClipRegistry registry = ebook::makeRegistry();
-  SampleBook() { book = ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book").book; }
-};
-
-const SampleBook& sample() {
-  static const SampleBook b;
-  return b;
-}
-
-// unit 0: the units menu; otherwise that unit's page `page`.
-std::unique_ptr<ScriptedSession> openAt(int unit, int page) {
-  auto s = std::make_unique<ScriptedSession>(*sample().book, sample().registry);
-  ebook::installTextMeasurer(s->stage());
-  s->start();
-  s->advance(9000);  // the intro shows its play button after about 7 s
-  if (!s->find("root/IntroClip/play_btn")) return nullptr;
-  s->click("root/IntroClip/play_btn");
-  s->advance(2500);
-  if (unit == 0) return s;
-  const std::string button = "root/UnitsArea/index/btn" + std::to_string(unit - 1);
-  if (!s->find(button)) return nullptr;
-  s->press(button);
-  s->advance(1500);
-  const auto paths = s->findClass("Unit" + std::to_string(unit) + "_A");
-  if (paths.empty()) return nullptr;
-  for (int p = 1; p < page; ++p) {
-    s->click(paths.front() + "/next_mc");
-    s->advance(1500);
-  }
-  return s;
-}
-
-struct Busiest {
-  int unit = 0, page = 0;
-  std::size_t nodes = 0;
-};
-
-// The page of the book with the most nodes.
-Busiest busiest() {
-  Busiest best;
-  for (int unit = 1; unit <= 4; ++unit) {
-    auto s = openAt(unit, 1);
-    if (!s) continue;
-    const std::string nav = s->findClass("Unit" + std::to_string(unit) + "_A").front();
-    for (int page = 1; page <= 80; ++page) {
-      if (s->stage().nodeCount() > best.nodes) best = {unit, page, s->stage().nodeCount()};
-      const int before = s->get(nav).asClip()->currentFrame();
-      if (!s->find(nav + "/next_mc")) break;
-      s->click(nav + "/next_mc");
-      s->advance(1500);
-      if (s->get(nav).asClip()->currentFrame() == before) break;
-    }
-  }
-  return best;
-}
+using bench::busiest;
+using bench::openAt;
 
 struct Output {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
@@ -82,8 +21,7 @@ struct Output {
 };
 
 void FullRedraw(benchmark::State& state, bool warm) {
-  if (!sample().book) return state.SkipWithError("the sample book does not load");
-  static const Busiest b = busiest();
+  const bench::Busiest& b = busiest();
   auto s = openAt(b.unit, b.page);
   if (!s) return state.SkipWithError("no unit page found");
   Output out;
@@ -106,12 +44,13 @@ void FullRedraw(benchmark::State& state, bool warm) {
 BENCHMARK_CAPTURE(FullRedraw, busiest_page_1080p_warm, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FullRedraw, busiest_page_1080p_cold_text, false)->Unit(benchmark::kMillisecond);
 
-// A unit button growing with its elastic hover tween: advance one 60 Hz step and draw what changed.
-void TweenFrame(benchmark::State& state) {
-  if (!sample().book) return state.SkipWithError("the sample book does not load");
-  auto s = openAt(0, 0);
-  if (!s || !s->find("root/UnitsArea/index/btn0")) return state.SkipWithError("no units menu");
-  ebook::Node& button = s->get("root/UnitsArea/index/btn0");
+// A button growing with its elastic hover tween: advance one 60 Hz step and draw what changed. On the
+// units menu a unit button, on the busiest page the home button.
+void TweenFrame(benchmark::State& state, bool busiestPage) {
+  auto s = busiestPage ? openAt(busiest().unit, busiest().page) : openAt(0, 0);
+  const std::string path = busiestPage ? "root/UnitsArea/Book_data0/home_btn" : "root/UnitsArea/index/btn0";
+  if (!s || !s->find(path)) return state.SkipWithError("no such screen");
+  ebook::Node& button = s->get(path);
   Output out;
   ebook::CairoRenderer renderer(s->stage());
   renderer.render(out.surface);
@@ -131,6 +70,7 @@ void TweenFrame(benchmark::State& state) {
   }
   state.counters["drawn_share"] = drawnPixels / frames / (1920.0 * 1080);
 }
-BENCHMARK(TweenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TweenFrame, units_menu_1080p, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TweenFrame, busiest_page_1080p, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

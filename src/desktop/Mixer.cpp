@@ -84,7 +84,9 @@ void Mixer::fill(MixChannel& ch, std::size_t targetFrames, int readBudget) {
 }
 
 void Mixer::adoptIncoming() {
-  MixChannel* list = incoming_.exchange(nullptr, std::memory_order_acquire);
+  // Marked before they leave the incoming list, so that silent() never misses them in between.
+  if (incoming_.load(std::memory_order_relaxed)) mixing_.store(true, std::memory_order_seq_cst);
+  MixChannel* list = incoming_.exchange(nullptr, std::memory_order_seq_cst);
   while (list) {
     MixChannel* next = list->nextIncoming;
     list->nextActive = active_;
@@ -112,6 +114,22 @@ void Mixer::mix(float* out, std::size_t frames) {
     }
   }
   std::transform(out, out + 2 * frames, out, [](float s) { return std::clamp(s, -1.0f, 1.0f); });
+  mixing_.store(active_ != nullptr, std::memory_order_release);
+}
+
+void Mixer::releaseAll() {
+  adoptIncoming();
+  while (MixChannel* ch = active_) {
+    active_ = ch->nextActive;
+    ch->stopRequested.store(true, std::memory_order_release);  // no more decoding for it
+    ch->released.store(true, std::memory_order_release);
+  }
+  mixing_.store(false, std::memory_order_release);
+}
+
+bool Mixer::silent() const {
+  if (incoming_.load(std::memory_order_seq_cst)) return false;
+  return !mixing_.load(std::memory_order_seq_cst);
 }
 
 }  // namespace ebook

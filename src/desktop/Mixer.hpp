@@ -31,6 +31,10 @@ class Mixer : public SoundSystem {
   bool pump();
   // Fills `out` with `frames` interleaved stereo frames: the sum of the sounding channels, clipped.
   void mix(float* out, std::size_t frames);
+  // The callback's part when there is no device: lets every channel go unheard.
+  void releaseAll();
+  // Nothing sounds and nothing waits to: the device may be let go. Safe from any thread.
+  bool silent() const;
 
  private:
   static void fill(MixChannel& ch, std::size_t targetFrames, int readBudget);
@@ -48,6 +52,8 @@ class Mixer : public SoundSystem {
   std::atomic<MixChannel*> incoming_{nullptr};
   // Callback only.
   MixChannel* active_ = nullptr;
+  // Callback to any thread.
+  std::atomic<bool> mixing_{false};
 };
 
 }  // namespace ebook

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-
 #include "desktop/NullMixer.hpp"
 
 namespace ebook {
@@ -11,31 +9,30 @@ namespace ebook {
 namespace {
 // While channels are decoding the worker tops up their rings this often; a ring holds about 340 ms.
 constexpr std::chrono::milliseconds kPumpPeriod{5};
+// How often an open device with nothing left to decode is looked at for silence.
+constexpr std::chrono::milliseconds kSilenceCheck{250};
 }  // namespace
 
-std::unique_ptr<SoundSystem> SdlMixer::open(const std::string& bookDir) {
+std::unique_ptr<SoundSystem> SdlMixer::open(const std::string& bookDir, std::chrono::milliseconds linger) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<NullMixer>();
-  std::unique_ptr<SdlMixer> mixer(new SdlMixer(bookDir));
-  if (!mixer->openDevice()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<NullMixer>();
-  }
+  std::unique_ptr<SdlMixer> mixer(new SdlMixer(bookDir, linger));
+  if (!mixer->openDevice()) return std::make_unique<NullMixer>();
+  mixer->lastSound_ = std::chrono::steady_clock::now();
   mixer->worker_ = std::thread(&SdlMixer::decodeLoop, mixer.get());
-  SDL_PauseAudioDevice(mixer->device_, 0);
   return mixer;
 }
 
-SdlMixer::SdlMixer(const std::string& bookDir) : mixer_(bookDir) {}
+SdlMixer::SdlMixer(const std::string& bookDir, std::chrono::milliseconds linger) : mixer_(bookDir), linger_(linger) {}
 
 SdlMixer::~SdlMixer() {
-  if (device_) SDL_CloseAudioDevice(device_);
   {
     std::lock_guard lock(wakeMutex_);
     quit_ = true;
   }
   wake_.notify_one();
   if (worker_.joinable()) worker_.join();
-  if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  closeDevice();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixer::openDevice() {
@@ -49,7 +46,12 @@ bool SdlMixer::openDevice() {
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the hardware wants, so the callback always mixes this.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_) SDL_PauseAudioDevice(device_, 0);
   return device_ != 0;
+}
+
+void SdlMixer::closeDevice() {
+  if (const std::uint32_t device = device_.exchange(0)) SDL_CloseAudioDevice(device);
 }
 
 ChannelId SdlMixer::play(const std::string& path) {
@@ -70,14 +72,30 @@ void SdlMixer::decodeLoop() {
       const auto ready = [this] { return newWork_ || quit_; };
       if (busy)
         wake_.wait_for(lock, kPumpPeriod, ready);
+      else if (device_)
+        wake_.wait_for(lock, kSilenceCheck, ready);
       else
         wake_.wait(lock, ready);
       if (quit_) return;
       newWork_ = false;
     }
     busy = mixer_.pump();
+    keepDeviceFor(!mixer_.silent());
   }
 }
+
+// The device is opened for a sound and let go once nothing has sounded for the linger time.
+void SdlMixer::keepDeviceFor(bool sounding) {
+  const auto now = std::chrono::steady_clock::now();
+  if (sounding) {
+    lastSound_ = now;
+    // The device went away: what waits for it ends unheard, as on a silent machine.
+    if (!device_ && !openDevice()) mixer_.releaseAll();
+  } else if (device_ && now - lastSound_ >= linger_) {
+    closeDevice();
+  }
+}
+
 
 void SdlMixer::callback(void* self, std::uint8_t* stream, int len) {
   static_cast<SdlMixer*>(self)->mixer_.mix(reinterpret_cast<float*>(stream), std::size_t(len) / (2 * sizeof(float)));

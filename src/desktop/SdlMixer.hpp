@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -12,12 +14,16 @@
 namespace ebook {
 
 // The mixer on an SDL audio device (48 kHz stereo float, 256-frame periods) with a worker thread that
-// decodes ahead. open() falls back to a silent sound system when there is no audio device.
+// decodes ahead. open() falls back to a silent sound system when there is no audio device. An open
+// device wakes its thread every period even when paused, so the worker lets it go once nothing has
+// sounded for `linger` and opens it again when a sound is played.
 class SdlMixer : public SoundSystem {
  public:
   static constexpr int kPeriodFrames = 256;
 
-  static std::unique_ptr<SoundSystem> open(const std::string& bookDir);
+  static constexpr std::chrono::milliseconds kLinger{5000};
+
+  static std::unique_ptr<SoundSystem> open(const std::string& bookDir, std::chrono::milliseconds linger = kLinger);
   ~SdlMixer() override;
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
@@ -26,15 +32,20 @@ class SdlMixer : public SoundSystem {
   void stop(ChannelId channel) override { mixer_.stop(channel); }
   void stopAll() override { mixer_.stopAll(); }
   std::size_t liveChannels() const override { return mixer_.liveChannels(); }
+  bool deviceOpen() const { return device_.load() != 0; }
 
  private:
-  explicit SdlMixer(const std::string& bookDir);
+  SdlMixer(const std::string& bookDir, std::chrono::milliseconds linger);
   bool openDevice();
+  void closeDevice();
   void decodeLoop();
+  void keepDeviceFor(bool sounding);
   static void callback(void* self, std::uint8_t* stream, int len);
 
   Mixer mixer_;
-  std::uint32_t device_ = 0;
+  const std::chrono::milliseconds linger_;
+  std::chrono::steady_clock::time_point lastSound_;  // worker only
+  std::atomic<std::uint32_t> device_{0};  // opened and closed by the worker once it runs
   std::mutex wakeMutex_;
   std::condition_variable wake_;
   bool newWork_ = false;

@@ -67,6 +67,10 @@ ScriptedSession::ScriptedSession(const Book& book, const ClipRegistry& registry)
     : sound_([this] { return stage_ ? stage_->now() : 0.0; }, book.dir),
       stage_(std::make_unique<Stage>(book, registry, sound_)) {}
 
+ScriptedSession::ScriptedSession(const Book& book, const ClipRegistry& registry, SoundSystem& sound)
+    : sound_([this] { return stage_ ? stage_->now() : 0.0; }, book.dir),
+      stage_(std::make_unique<Stage>(book, registry, sound)) {}
+
 Node* ScriptedSession::find(const std::string& path) const {
   std::stringstream in(path);
   std::string segment;

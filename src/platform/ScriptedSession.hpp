@@ -22,6 +22,8 @@ struct ScriptError : std::runtime_error {
 class ScriptedSession {
  public:
   ScriptedSession(const Book& book, const ClipRegistry& registry);
+  // The book plays through `sound` (which must outlive the session); the recording stays empty.
+  ScriptedSession(const Book& book, const ClipRegistry& registry, SoundSystem& sound);
   Stage& stage() { return *stage_; }
   RecordingSound& sound() { return sound_; }
   Clip& start() { return stage_->start(); }

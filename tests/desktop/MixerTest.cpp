@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,28 @@ TEST(SoundSystemOpen, UsesTheDeviceWhenThereIsOne) {
   EXPECT_EQ(s->liveChannels(), 1u);
   s->stopAll();
   EXPECT_EQ(s->liveChannels(), 0u);
+}
+
+// The device is let go once nothing has sounded for the linger time and opened again for the next sound.
+TEST(SoundSystemOpen, LetsTheDeviceGoWhenSilentAndTakesItBackToPlay) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<SoundSystem> s = SdlMixer::open(kData.string(), std::chrono::milliseconds(20));
+  ::unsetenv("SDL_AUDIODRIVER");
+  auto* mixer = dynamic_cast<SdlMixer*>(s.get());
+  ASSERT_NE(mixer, nullptr);
+  const auto waitFor = [](auto done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
+  for (int round = 0; round < 2; ++round) {
+    s->play("tone440_mono22k.mp3");
+    EXPECT_EQ(s->liveChannels(), 1u);
+    EXPECT_TRUE(waitFor([&] { return mixer->deviceOpen(); }));
+    EXPECT_TRUE(waitFor([&] { return s->liveChannels() == 0; })) << "the sound never ended";
+    EXPECT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
+  }
 }
 
 }  // namespace
