@@ -65,7 +65,7 @@ echo "intro: RSS $(field VmRSS)"
 read -r x y < <(stage_to_screen $PLAY_AT)
 xdotool mousemove "$x" "$y" click 1
 xdotool mousemove 5 5
-sleep 4  # the menu's fades and tweens end
+sleep 12  # the menu's fades, tweens and narration end, and the sound device is let go
 hz=$(getconf CLK_TCK)
 before=$(ticks)
 sleep 10
