@@ -71,7 +71,19 @@ before=$(ticks)
 sleep 10
 after=$(ticks)
 echo "units menu, idle 10 s: CPU $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f%%", 100 * t / hz / 10 }')"
-echo "peak RSS $(field VmHWM), now $(field VmRSS)"
+echo "units menu: peak RSS $(field VmHWM), now $(field VmRSS)"
+# On to the busiest screen, unit 2 page 13, at the points the book's own layout gives.
+points=$(printf '%s\n' "advance 9000" "click root/IntroClip/play_btn" "advance 2500" \
+  "point UNIT2 root/UnitsArea/index/btn1" "press root/UnitsArea/index/btn1" "release" "advance 1500" \
+  "point NEXT root/UnitsArea/Book_data0/Unit2_A/next_mc" | "$build/bench/bench_stage_points")
+read -r x y < <(stage_to_screen $(awk '$1 == "UNIT2" { print $2, $3 }' <<< "$points"))
+xdotool mousemove "$x" "$y" click 1
+sleep 2
+read -r x y < <(stage_to_screen $(awk '$1 == "NEXT" { print $2, $3 }' <<< "$points"))
+for _ in $(seq 2 13); do xdotool mousemove "$x" "$y" click 1; sleep 1; done
+sleep 2
+[ -n "${SHOT:-}" ] && import -window root "$SHOT"  # SHOT=FILE.png keeps a picture of that screen
+echo "unit 2 page 13: peak RSS $(field VmHWM), now $(field VmRSS)"
 kill -TERM "$book_pid"
 wait "$book_pid"
 echo "exit status after SIGTERM: $?"

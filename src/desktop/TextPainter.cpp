@@ -225,13 +225,26 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
     pango_cairo_show_layout(cr, l.layout);
     return;
   }
-  const Mask& k = mask(keyOf(spec), l, m.xx, false);
   double x = at.x, y = at.y;
   cairo_user_to_device(cr, &x, &y);
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_mask_surface(cr, k.surface, std::round(x) + k.x0, std::round(y) + k.y0);
+  if (const Mask* k = maskOnSecondSight(keyOf(spec), l, m.xx)) {
+    cairo_mask_surface(cr, k->surface, std::round(x) + k->x0, std::round(y) + k->y0);
+  } else {
+    // Drawn as its mask would be, on the same whole pixel, so the later frames match this one.
+    cairo_translate(cr, std::round(x), std::round(y));
+    cairo_scale(cr, m.xx, m.xx);
+    pango_cairo_show_layout(cr, l.layout);
+  }
   cairo_restore(cr);
+}
+
+// A text seen once (most of a new page) costs less drawn straight; one drawn again gets a mask.
+const TextPainter::Mask* TextPainter::maskOnSecondSight(const std::string& key, const Layout& l, double scale) {
+  const std::string id = key + '\0' + std::to_string(scale);
+  if (masks_.contains(id) || !seenOnce_.insert(id).second) return &mask(key, l, scale, false);
+  return nullptr;
 }
 
 void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at,
@@ -292,6 +305,7 @@ void TextPainter::drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, 
 }
 
 void TextPainter::endFrame() {
+  if (seenOnce_.size() > kLayoutLimit) seenOnce_.clear();
   if (maskBytes_ > maskBudget_)
     dropLeastRecent(masks_, frame_, [this] { return maskBytes_ <= maskBudget_ * 3 / 4; },
                     [this](const Mask& m) { maskBytes_ -= m.bytes; });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Graphic.hpp"
 
@@ -52,11 +53,13 @@ class TextPainter {
   void drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at, const cairo_matrix_t& m);
   void drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, std::size_t caret, double alpha);
   const Mask& mask(const std::string& key, const Layout& l, double scale, bool outlines);
+  const Mask* maskOnSecondSight(const std::string& key, const Layout& l, double scale);
   static std::string keyOf(const TextSpec& spec);
 
   PangoContext* context_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
+  std::unordered_set<std::string> seenOnce_;  // drawn once without a mask
   std::size_t maskBytes_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;

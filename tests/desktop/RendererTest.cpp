@@ -492,6 +492,26 @@ struct Change {
   bool small;  // only a small part of the output needs drawing
 };
 
+// A text is drawn straight the first time and from its mask after: both must give the same pixels,
+// on whole and on fractional positions.
+TEST_F(RendererTest, ATextDrawnAgainLooksAsItDidTheFirstTime) {
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  for (double x : {100.0, 100.3, 100.5, 100.8}) {
+    TextSpec spec;
+    spec.value = "Sound travels";
+    spec.origin = {x, 100 + 60 * (x - 100) * 10};
+    spec.style.size = 30;
+    spec.style.color = rgb(20, 60, 140);
+    text(top(), spec);
+  }
+  render();
+  cairo_surface_t* first = freshRender();
+  renderer_->invalidate();
+  render();
+  EXPECT_EQ(differingPixels(surface_, first), 0);
+  cairo_surface_destroy(first);
+}
+
 class PartialRedrawTest : public RendererTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(PartialRedrawTest, GivesTheSamePixelsAsAFullRedraw) {
