@@ -35,14 +35,11 @@ void report(const std::string& screen) {
 }  // namespace
 
 int main() {
-  const ebook::LoadResult loaded = ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book");
-  if (!loaded.book) {
-    for (const auto& e : loaded.errors) std::cerr << e << '\n';
-    return 2;
-  }
+  const auto book = ebook::loadBookOrReport(std::string(EBOOK_SOURCE_DIR) + "/book", std::cerr);
+  if (!book) return 2;
   ebook::returnFreeMemory();
   const ebook::ClipRegistry registry = ebook::makeRegistry();
-  ebook::ScriptedSession s(*loaded.book, registry);
+  ebook::ScriptedSession s(*book, registry);
   cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
   {
     ebook::CairoRenderer renderer(s.stage());

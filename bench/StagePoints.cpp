@@ -11,13 +11,10 @@
 #include "platform/ScriptedSession.hpp"
 
 int main() {
-  const ebook::LoadResult loaded = ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book");
-  if (!loaded.book) {
-    for (const auto& e : loaded.errors) std::cerr << e << '\n';
-    return 2;
-  }
+  const auto book = ebook::loadBookOrReport(std::string(EBOOK_SOURCE_DIR) + "/book", std::cerr);
+  if (!book) return 2;
   const ebook::ClipRegistry registry = ebook::makeRegistry();
-  ebook::ScriptedSession session(*loaded.book, registry);
+  ebook::ScriptedSession session(*book, registry);
   ebook::installTextMeasurer(session.stage());
   session.start();
   std::string line;

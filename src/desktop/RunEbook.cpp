@@ -47,11 +47,8 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
     return 2;
   }
-  const LoadResult loaded = loadBook(dir->string());
-  if (!loaded.book) {
-    for (const std::string& e : loaded.errors) std::cerr << e << '\n';
-    return 2;
-  }
+  const auto book = loadBookOrReport(dir->string(), std::cerr);
+  if (!book) return 2;
   returnFreeMemory();  // what the loading threads parsed and dropped
   // Software drawing: no GL driver is loaded, which keeps the process small.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -60,7 +57,7 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     SDL_Quit();
     return 1;
   }
-  const int code = runWindow(*loaded.book, registry, firstFrame);
+  const int code = runWindow(*book, registry, firstFrame);
   SDL_Quit();
   return code;
 }

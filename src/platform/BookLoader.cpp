@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <thread>
 
 #include "platform/ClipReader.hpp"
@@ -201,6 +202,12 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   if (head) checkRoot(library, *head, result.errors);
   if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};
   return result;
+}
+
+std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err) {
+  LoadResult loaded = loadBook(dir);
+  for (const std::string& e : loaded.errors) err << e << '\n';
+  return std::move(loaded.book);
 }
 
 }  // namespace ebook

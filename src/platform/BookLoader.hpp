@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct LoadResult {
 // Loads `dir`/book.yaml and every `dir`/clips/*.yaml (in name order). File names in messages are
 // relative to `dir` ("clips/unit1.yaml").
 LoadResult loadBook(const std::string& dir, const LoadLimits& limits = {});
+
+// loadBook for a program: the book, or nothing with every error line written to `err`.
+std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err);
 
 // Parses the text of one clips file into `library`, appending errors; used by loadBook, tests and
 // fuzzing. Class references are not resolved here (loadBook checks them once every file is read).

@@ -15,11 +15,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ebook-replay BOOK_DIR SCRIPT   (SCRIPT - reads standard input)\n";
     return 2;
   }
-  ebook::LoadResult loaded = ebook::loadBook(argv[1]);
-  if (!loaded.book) {
-    for (const auto& e : loaded.errors) std::cerr << e << "\n";
-    return 2;
-  }
+  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  if (!book) return 2;
   const std::string scriptPath = argv[2];
   std::ifstream file;
   if (scriptPath != "-") {
@@ -30,7 +27,7 @@ int main(int argc, char** argv) {
     }
   }
   const ebook::ClipRegistry registry = ebook::makeRegistry();
-  ebook::ScriptedSession session(*loaded.book, registry);
+  ebook::ScriptedSession session(*book, registry);
 #ifdef EBOOK_HAS_RENDERER
   // Texts are measured as the renderer lays them out, so pointer targets match the pictures.
   ebook::installTextMeasurer(session.stage());

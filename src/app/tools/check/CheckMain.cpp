@@ -28,14 +28,13 @@ int main(int argc, char** argv) {
   const bool sounds = argc == 3;
   if (sounds && std::string(argv[2]) != "--sounds") return usage();
 
-  ebook::LoadResult loaded = ebook::loadBook(argv[1]);
-  if (!loaded.book) {
-    for (const auto& e : loaded.errors) std::cerr << e << '\n';
+  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  if (!book) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
   }
   const ebook::ClipRegistry registry = ebook::makeRegistry();
-  const auto result = ebook::check::checkBook(*loaded.book, registry, sounds);
+  const auto result = ebook::check::checkBook(*book, registry, sounds);
 
   if (sounds) printSounds(result.sounds, std::cout);
   std::ostream& report = sounds ? std::cerr : std::cout;

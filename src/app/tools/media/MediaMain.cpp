@@ -18,14 +18,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ebook-media BOOK_DIR\n";
     return 2;
   }
-  ebook::LoadResult loaded = ebook::loadBook(argv[1]);
-  if (!loaded.book) {
-    for (const auto& e : loaded.errors) std::cerr << e << '\n';
+  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  if (!book) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
   }
   const ebook::ClipRegistry registry = ebook::makeRegistry();
-  const auto checked = ebook::check::checkBook(*loaded.book, registry, false);
+  const auto checked = ebook::check::checkBook(*book, registry, false);
   if (!checked.problems.empty())
     std::cerr << "note: the book has " << checked.problems.size() << " problems; ebook-check " << argv[1] << " lists them\n";
 

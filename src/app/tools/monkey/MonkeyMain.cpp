@@ -79,11 +79,8 @@ int main(int argc, char** argv) {
                  " [--trace]\n";
     return 2;
   }
-  const ebook::LoadResult loaded = ebook::loadBook(options->bookDir);
-  if (!loaded.book) {
-    for (const auto& e : loaded.errors) std::cerr << e << "\n";
-    return 2;
-  }
+  const auto book = ebook::loadBookOrReport(options->bookDir, std::cerr);
+  if (!book) return 2;
   const ebook::ClipRegistry registry = ebook::makeRegistry();
   ebook::RecordingBackend recording;
   ebook::SoundBackend* backend = &recording;
@@ -100,8 +97,8 @@ int main(int argc, char** argv) {
   }
 #endif
   if (options->kioskHours > 0)
-    return ebook::KioskRun(*loaded.book, registry, *backend, options->seed).run(options->kioskHours, std::cout);
-  ebook::MonkeyRun run(*loaded.book, registry, *backend, options->seed);
+    return ebook::KioskRun(*book, registry, *backend, options->seed).run(options->kioskHours, std::cout);
+  ebook::MonkeyRun run(*book, registry, *backend, options->seed);
   run.setTrace(options->trace);
 #ifdef EBOOK_MONKEY_MIXER
   if (broken) run.setReport([&] { return "broken media handed out: " + broken->summary(); });
