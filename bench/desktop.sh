@@ -37,6 +37,8 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# The compiled form of the book is kept in the scratch folder; the warm-up runs make it.
+export XDG_CACHE_HOME="$work/cache"
 
 echo "== start to first frame on screen (${WIDTH}x${HEIGHT}, whole process)"
 if command -v hyperfine >/dev/null; then

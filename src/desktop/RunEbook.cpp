@@ -10,6 +10,7 @@
 #include "desktop/FreeMemory.hpp"
 #include "desktop/SdlMixer.hpp"
 #include "platform/BookLoader.hpp"
+#include "platform/CompiledBook.hpp"
 #include "platform/Stage.hpp"
 
 namespace ebook {
@@ -47,7 +48,7 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
     return 2;
   }
-  const auto book = loadBookOrReport(dir->string(), std::cerr);
+  const auto book = loadBookCompiled(dir->string(), CompiledBook::cacheFileFor(*dir), std::cerr);
   if (!book) return 2;
   returnFreeMemory();  // what the loading threads parsed and dropped
   // Software drawing: no GL driver is loaded, which keeps the process small.

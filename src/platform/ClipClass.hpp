@@ -17,6 +17,7 @@ struct SourcePos {
   int line = 0;
   int column = 0;
   std::string str() const { return file + ":" + std::to_string(line) + ":" + std::to_string(column); }
+  friend bool operator==(const SourcePos&, const SourcePos&) = default;
 };
 
 enum class Ease { Linear, In, Out, InOut };
@@ -27,14 +28,17 @@ struct Keyframe {
   std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
   Ease ease = Ease::Linear;  // of the segment that starts here
   SourcePos pos;
+  friend bool operator==(const Keyframe&, const Keyframe&) = default;
 };
 
 struct Transform {
   double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  friend bool operator==(const Transform&, const Transform&) = default;
 };
 
 struct ClipRef {
   std::string className;
+  friend bool operator==(const ClipRef&, const ClipRef&) = default;
 };
 
 // One child of a timeline, present on the frames first..last.
@@ -50,11 +54,13 @@ struct Placement {
   std::string narration;  // what this element speaks, for the media tools
   SourcePos pos;
   bool spans(int frame) const { return frame >= first && frame <= last; }
+  friend bool operator==(const Placement&, const Placement&) = default;
 };
 
 struct Layer {
   std::string name;
   std::vector<Placement> items;
+  friend bool operator==(const Layer&, const Layer&) = default;
 };
 
 struct ClipClass {
@@ -70,6 +76,7 @@ struct ClipClass {
   std::optional<int> frameOfLabel(const std::string& label) const;
   // The label of `frame`, else of the nearest labelled frame before it; empty when none.
   std::string labelInEffect(int frame) const;
+  friend bool operator==(const ClipClass&, const ClipClass&) = default;
 };
 
 struct BookInfo {
@@ -78,6 +85,7 @@ struct BookInfo {
   double fps = 24;
   std::string rootClass;
   std::string title = "e-book";
+  friend bool operator==(const BookInfo&, const BookInfo&) = default;
 };
 
 // Every class of a book, by name.

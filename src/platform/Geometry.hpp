@@ -33,6 +33,7 @@ struct Rect {
     if (o.empty()) return *this;
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
   }
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

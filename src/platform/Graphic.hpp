@@ -20,6 +20,7 @@ struct Paint {
   std::optional<Color> fill;
   std::optional<Color> stroke;
   double strokeWidth = 2;
+  friend bool operator==(const Paint&, const Paint&) = default;
 };
 
 // Vector shapes in the local space of their node.
@@ -31,6 +32,7 @@ struct ShapeSpec {
   Paint paint;
   Rect bounds() const;
   bool contains(Point local) const;
+  friend bool operator==(const ShapeSpec&, const ShapeSpec&) = default;
 };
 
 enum class Align { Left, Center, Right };
@@ -43,6 +45,7 @@ struct TextStyle {
   Align align = Align::Left;
   double wrapWidth = 0;    // 0: one line per paragraph, no wrapping
   double lineSpacing = 1;  // multiple of the normal line height
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 // Static texts are part of their parent's drawn area; input fields are pointer targets of their own.
@@ -55,11 +58,13 @@ struct TextSpec {
   int maxChars = 0;   // 0 = no limit
   std::optional<Color> boxFill;    // input fields
   std::optional<Color> boxStroke;  // input fields
+  friend bool operator==(const TextSpec&, const TextSpec&) = default;
 };
 
 struct ImageSpec {
   std::string source;  // relative to the book folder
   Rect box;
+  friend bool operator==(const ImageSpec&, const ImageSpec&) = default;
 };
 
 }  // namespace ebook

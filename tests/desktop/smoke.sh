@@ -45,6 +45,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # In sanitizer builds: leaks of system libraries are not the e-book's.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+# The compiled form of the book goes to the scratch folder, not the user's cache.
+export XDG_CACHE_HOME="$work/cache"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$work/app/ebook" >"$work/ebook.log" 2>&1 &
 book_pid=$!
 
