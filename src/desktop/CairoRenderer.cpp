@@ -13,8 +13,6 @@ namespace {
 // A pause within an animation is not the end of it.
 constexpr double kSharpenAfterMs = 150;
 
-void setSource(cairo_t* cr, const Color& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha); }
-
 void setMatrix(cairo_t* cr, const Matrix& m) {
   const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
   cairo_set_matrix(cr, &cm);
@@ -29,64 +27,6 @@ bool touches(const cairo_region_t* clip, const Rect& r) {
   if (r.empty()) return false;
   const cairo_rectangle_int_t px = pixelsOf(r);
   return cairo_region_contains_rectangle(clip, &px) != CAIRO_REGION_OVERLAP_OUT;
-}
-
-void shapePath(cairo_t* cr, const ShapeSpec& s) {
-  const auto& p = s.points;
-  switch (s.kind) {
-    case ShapeSpec::Kind::Rect: {
-      if (p.size() < 2) return;
-      const Rect r{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y)};
-      const double rad = std::min({s.radius, r.width() / 2, r.height() / 2});
-      if (rad <= 0) {
-        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
-        return;
-      }
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, r.right - rad, r.top + rad, rad, -M_PI / 2, 0);
-      cairo_arc(cr, r.right - rad, r.bottom - rad, rad, 0, M_PI / 2);
-      cairo_arc(cr, r.left + rad, r.bottom - rad, rad, M_PI / 2, M_PI);
-      cairo_arc(cr, r.left + rad, r.top + rad, rad, M_PI, 3 * M_PI / 2);
-      cairo_close_path(cr);
-      return;
-    }
-    case ShapeSpec::Kind::Ellipse: {
-      if (p.size() < 2) return;
-      const double rx = std::fabs(p[1].x - p[0].x) / 2, ry = std::fabs(p[1].y - p[0].y) / 2;
-      if (rx <= 0 || ry <= 0) return;
-      cairo_save(cr);
-      cairo_translate(cr, (p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2);
-      cairo_scale(cr, rx, ry);
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      cairo_restore(cr);
-      return;
-    }
-    case ShapeSpec::Kind::Line:
-    case ShapeSpec::Kind::Polygon:
-    case ShapeSpec::Kind::Polyline:
-      for (std::size_t i = 0; i < p.size(); ++i) (i == 0 ? cairo_move_to : cairo_line_to)(cr, p[i].x, p[i].y);
-      if (s.kind == ShapeSpec::Kind::Polygon && p.size() > 2) cairo_close_path(cr);
-      return;
-  }
-}
-
-void drawShape(cairo_t* cr, const ShapeSpec& s, double alpha) {
-  shapePath(cr, s);
-  const Paint& paint = s.paint;
-  if (paint.fill && s.kind != ShapeSpec::Kind::Line) {
-    setSource(cr, *paint.fill, alpha);
-    cairo_fill_preserve(cr);
-  }
-  if (paint.stroke && paint.strokeWidth > 0) {
-    setSource(cr, *paint.stroke, alpha);
-    cairo_set_line_width(cr, paint.strokeWidth);
-    const bool box = s.kind == ShapeSpec::Kind::Rect || s.kind == ShapeSpec::Kind::Ellipse;
-    cairo_set_line_join(cr, box ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, box ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
-    cairo_stroke_preserve(cr);
-  }
-  cairo_new_path(cr);
 }
 
 void drawImage(cairo_t* cr, cairo_surface_t* img, const ImageSpec& spec, double alpha) {
@@ -133,10 +73,12 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
     fit_ = FitTransform::of(stage_.info().width, stage_.info().height, w, h);
     // Masks of one byte a pixel: enough for texts covering the whole output.
     text_->setMaskBudget(std::size_t(w) * std::size_t(h));
+    // A quarter of that holds the curved shapes of a busy page; more only raises the peak memory.
+    shapes_.setMaskBudget(std::size_t(w) * std::size_t(h) / 4);
   }
   if (upToDate()) return {};
   revision_ = stage_.revision();
-  rememberShownTexts();
+  rememberShownMatrices();
   cairo_region_t* region = damage(target);
   std::vector<cairo_rectangle_int_t> drawn(std::size_t(cairo_region_num_rectangles(region)));
   for (std::size_t i = 0; i < drawn.size(); ++i) cairo_region_get_rectangle(region, int(i), &drawn[i]);
@@ -145,13 +87,19 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
     cairo_set_tolerance(cr, 0.3);  // flatter curves, still within a third of a pixel: fewer edges to fill
     for (const auto& r : drawn) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    const std::optional<std::size_t> cover = coverOf(region);
+    hiddenBefore_ = cover.value_or(0);
+    if (!cover) {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_paint(cr);
+    }
     const Rect stage = fit_.stageArea();
     cairo_rectangle(cr, stage.left, stage.top, stage.width(), stage.height());
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+    if (!cover) {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+    }
     drawRange(cr, 0, next_.items().size(), 1, region);
     cairo_destroy(cr);
     cairo_surface_flush(target);
@@ -159,7 +107,19 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   cairo_region_destroy(region);
   std::swap(shown_, next_);
   text_->endFrame();
+  shapes_.endFrame();
   return drawn;
+}
+
+// The last item painting all of `region` opaque, when the region lies within the stage (the margins
+// stay black whatever the items paint).
+std::optional<std::size_t> CairoRenderer::coverOf(const cairo_region_t* region) const {
+  cairo_rectangle_int_t area;
+  cairo_region_get_extents(region, &area);
+  const Rect stage = fit_.stageArea();
+  const bool inStage = std::ceil(stage.left) <= area.x && std::ceil(stage.top) <= area.y &&
+                       std::floor(stage.right) >= area.x + area.width && std::floor(stage.bottom) >= area.y + area.height;
+  return inStage ? next_.lastCovering(area) : std::nullopt;
 }
 
 // The pixels to draw: what differs from the frame shown, or everything.
@@ -177,16 +137,18 @@ cairo_region_t* CairoRenderer::damage(cairo_surface_t* target) {
   return region;
 }
 
-void CairoRenderer::rememberShownTexts() {
-  shownTexts_.clear();
-  for (const DisplayItem& item : shown_.items())
-    if (item.node->kind() == NodeKind::Text && !item.box.empty()) shownTexts_.emplace(item.node, item.m);
+void CairoRenderer::rememberShownMatrices() {
+  shownMatrices_.clear();
+  for (const DisplayItem& item : shown_.items()) {
+    const NodeKind kind = item.node->kind();
+    if ((kind == NodeKind::Text || kind == NodeKind::Shape) && !item.box.empty()) shownMatrices_.emplace(item.node, item.m);
+  }
 }
 
-// Turned or scaled since the frame shown; moved only is not moving, its mask is still sharp.
+// Turned or scaled since the frame shown; moved only is not moving, its masks still fit.
 bool CairoRenderer::moving(const DisplayItem& item) const {
-  const auto it = shownTexts_.find(item.node);
-  if (it == shownTexts_.end()) return false;
+  const auto it = shownMatrices_.find(item.node);
+  if (it == shownMatrices_.end()) return false;
   const Matrix& was = it->second;
   return was.a != item.m.a || was.b != item.m.b || was.c != item.m.c || was.d != item.m.d;
 }
@@ -198,6 +160,13 @@ void CairoRenderer::takeDueSoftTexts(cairo_region_t* region) {
     cairo_region_union_rectangle(region, &e.second.pixels);
     return true;
   });
+}
+
+// Shown in the frame before at exactly this place: a shape seen once, or gliding to a new place within
+// a pixel every frame, would only fill the cache with masks never used again.
+bool CairoRenderer::stillSinceShown(const DisplayItem& item) const {
+  const auto it = shownMatrices_.find(item.node);
+  return it != shownMatrices_.end() && it->second == item.m;
 }
 
 // Drawn soft while moving and for a moment after; notes where it was drawn.
@@ -216,14 +185,14 @@ bool CairoRenderer::soft(const DisplayItem& item) {
 void CairoRenderer::drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip) {
   for (std::size_t i = from; i < to; i = next_.items()[i].end) {
     const DisplayItem& item = next_.items()[i];
-    if (touches(clip, item.subtreeBox)) drawItem(cr, item, alpha, clip);
+    if (item.end > hiddenBefore_ && touches(clip, item.subtreeBox)) drawItem(cr, item, alpha, clip);
   }
 }
 
 void CairoRenderer::drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip) {
   const std::size_t self = std::size_t(&item - next_.items().data());
   if (!item.group) {
-    drawOwn(cr, item, alpha * item.alpha);
+    if (self >= hiddenBefore_) drawOwn(cr, item, alpha * item.alpha);
     drawRange(cr, self + 1, item.end, alpha * item.alpha, clip);
     return;
   }
@@ -249,7 +218,7 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
   cairo_save(cr);
   setMatrix(cr, item.m);
   switch (item.node->kind()) {
-    case NodeKind::Shape: drawShape(cr, static_cast<const ShapeNode*>(item.node)->spec(), alpha); break;
+    case NodeKind::Shape: shapes_.draw(cr, static_cast<const ShapeNode*>(item.node)->spec(), alpha, stillSinceShown(item)); break;
     case NodeKind::Image: {
       const auto* node = static_cast<const ImageNode*>(item.node);
       if (cairo_surface_t* img = images_.get(node->spec().source)) drawImage(cr, img, node->spec(), alpha);

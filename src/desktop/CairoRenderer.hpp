@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "desktop/DisplayList.hpp"
 #include "desktop/FitTransform.hpp"
 #include "desktop/ImageCache.hpp"
+#include "desktop/ShapePainter.hpp"
 
 namespace ebook {
 
@@ -43,17 +45,20 @@ class CairoRenderer {
 
  private:
   cairo_region_t* damage(cairo_surface_t* target);
+  std::optional<std::size_t> coverOf(const cairo_region_t* region) const;
   void drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip);
   void drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip);
   void drawOwn(cairo_t* cr, const DisplayItem& item, double alpha);
   static void adjustBrightness(cairo_pattern_t* group, double brightness);
-  void rememberShownTexts();
+  void rememberShownMatrices();
   bool moving(const DisplayItem& item) const;
+  bool stillSinceShown(const DisplayItem& item) const;
   void takeDueSoftTexts(cairo_region_t* region);
   bool soft(const DisplayItem& item);
 
   Stage& stage_;
   std::shared_ptr<TextPainter> text_;
+  ShapePainter shapes_;
   ImageCache images_;
   DisplayList shown_, next_;
   FitTransform fit_;
@@ -61,8 +66,9 @@ class CairoRenderer {
     cairo_rectangle_int_t pixels;
     double movedAt;  // stage time
   };
-  std::unordered_map<const Node*, Matrix> shownTexts_;  // where each text of the frame shown was drawn
+  std::unordered_map<const Node*, Matrix> shownMatrices_;  // where each text and shape of the frame shown was drawn
   std::unordered_map<const Node*, SoftText> soft_;      // texts drawn soft, to draw sharp once still
+  std::size_t hiddenBefore_ = 0;  // items before this one are covered in all the pixels being drawn
   std::uint64_t revision_ = 0;
   int width_ = 0, height_ = 0;
   bool full_ = true;

@@ -68,12 +68,19 @@ Own ownOfImage(const ImageNode& n, ImageCache& images) {
   return o;
 }
 
+// The box an opaque, axis-aligned plain rectangle fills; empty for any other shape.
+Rect coverOfShape(const ShapeSpec& spec, const Matrix& m) {
+  const bool opaque = spec.paint.fill && spec.paint.fill->a >= 1;
+  if (spec.kind != ShapeSpec::Kind::Rect || spec.radius > 0 || !opaque || m.b != 0 || m.c != 0) return {};
+  return m.apply(spec.bounds());
+}
+
 }  // namespace
 
 void DisplayList::build(Stage& stage, const Matrix& toOutput, TextPainter& text, ImageCache& images) {
   items_.clear();
   add(stage.top(), toOutput, stage, text, images);
-  if (!items_.empty()) settle(0, 0, 1);
+  if (!items_.empty()) settle(0, 0, 1, false);
 }
 
 // Adds the subtree of `n`; returns how many primitives it paints (counting stops at 2).
@@ -88,7 +95,10 @@ int DisplayList::add(const Node& n, const Matrix& parent, Stage& stage, TextPain
   item.brightness = n.colorAdjust().brightness;
   Own own;
   switch (n.kind()) {
-    case NodeKind::Shape: own = ownOfShape(static_cast<const ShapeNode&>(n)); break;
+    case NodeKind::Shape:
+      own = ownOfShape(static_cast<const ShapeNode&>(n));
+      item.cover = coverOfShape(static_cast<const ShapeNode&>(n).spec(), item.m);
+      break;
     case NodeKind::Image: own = ownOfImage(static_cast<const ImageNode&>(n), images); break;
     case NodeKind::Text:
       item.focused = stage.focus() == &n;
@@ -116,10 +126,12 @@ int DisplayList::add(const Node& n, const Matrix& parent, Stage& stage, TextPain
   return primitives;
 }
 
-// Folds into each item's look the opacity and the groups above it, which also decide its pixels.
-void DisplayList::settle(std::size_t i, std::uint64_t context, double alphaAbove) {
+// Folds into each item's look the opacity and the groups above it, which also decide its pixels; an
+// item drawn translucent or into a group hides nothing beneath it.
+void DisplayList::settle(std::size_t i, std::uint64_t context, double alphaAbove, bool grouped) {
   DisplayItem& item = items_[i];
   double alpha = alphaAbove;
+  grouped = grouped || item.group;
   if (item.group) {
     context = mixDouble(mixDouble(mixHash(context, std::uintptr_t(item.node)), item.alpha * alphaAbove), item.brightness);
     alpha = 1;
@@ -127,7 +139,19 @@ void DisplayList::settle(std::size_t i, std::uint64_t context, double alphaAbove
     alpha *= item.alpha;
   }
   if (!item.box.empty()) item.look = mixDouble(mixHash(item.look, context), alpha);
-  for (std::size_t c = i + 1; c < item.end; c = items_[c].end) settle(c, context, alpha);
+  if (grouped || alpha < 1) item.cover = {};
+  for (std::size_t c = i + 1; c < item.end; c = items_[c].end) settle(c, context, alpha, grouped);
+}
+
+std::optional<std::size_t> DisplayList::lastCovering(const cairo_rectangle_int_t& area) const {
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    const Rect& c = items_[i].cover;
+    // Only whole pixels inside the box are painted over completely.
+    if (!c.empty() && std::ceil(c.left) <= area.x && std::ceil(c.top) <= area.y &&
+        std::floor(c.right) >= area.x + area.width && std::floor(c.bottom) >= area.y + area.height)
+      return i;
+  }
+  return std::nullopt;
 }
 
 bool DisplayList::diff(const DisplayList& before, const DisplayList& after, cairo_region_t* damage) {

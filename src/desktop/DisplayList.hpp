@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Geometry.hpp"
@@ -25,6 +26,7 @@ struct DisplayItem {
   bool focused = false;  // an input field with the keyboard focus shows its caret
   Rect box;              // output pixels its own graphic may touch; empty when it draws nothing itself
   Rect subtreeBox;       // the same for the whole subtree
+  Rect cover;            // output pixels its own graphic paints opaque whatever lies beneath; mostly empty
   std::uint64_t look = 0;  // what decides its own pixels: content, matrix, and the groups and opacity above
 };
 
@@ -37,10 +39,12 @@ class DisplayList {
   // Adds to `damage` the pixels that look different in `after`; false when the drawing order of
   // nodes changed, and everything must be drawn.
   static bool diff(const DisplayList& before, const DisplayList& after, cairo_region_t* damage);
+  // The last item that by itself paints every pixel of `area` opaque: what comes before it is hidden there.
+  std::optional<std::size_t> lastCovering(const cairo_rectangle_int_t& area) const;
 
  private:
   int add(const Node& n, const Matrix& parent, Stage& stage, TextPainter& text, ImageCache& images);
-  void settle(std::size_t i, std::uint64_t context, double alphaAbove);
+  void settle(std::size_t i, std::uint64_t context, double alphaAbove, bool grouped);
 
   std::vector<DisplayItem> items_;
 };

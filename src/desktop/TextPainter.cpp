@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <vector>
+
+#include "desktop/LeastRecent.hpp"
 
 namespace ebook {
 
@@ -44,20 +45,6 @@ double stretchedMaskScale(const cairo_matrix_t& m) {
   const double stretch = std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
   if (!(stretch > kMinStretch)) return 0;
   return std::exp2(std::min(std::ceil(std::log2(stretch) * kStepsPerOctave), kMaxSteps) / kStepsPerOctave);
-}
-
-// Drops the entries used longest ago, never one used in this frame, until `enough` holds.
-template <typename Map, typename Enough, typename Dropping>
-void dropLeastRecent(Map& map, std::uint64_t frame, Enough enough, Dropping dropping) {
-  std::vector<typename Map::iterator> old;
-  for (auto it = map.begin(); it != map.end(); ++it)
-    if (it->second->lastUse < frame) old.push_back(it);
-  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a->second->lastUse < b->second->lastUse; });
-  for (const auto& it : old) {
-    if (enough()) return;
-    dropping(*it->second);
-    map.erase(it);
-  }
 }
 
 std::size_t byteIndex(const std::string& s, std::size_t codePoint) {

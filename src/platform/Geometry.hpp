@@ -39,6 +39,7 @@ struct Rect {
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  friend bool operator==(const Matrix&, const Matrix&) = default;
 
   static Matrix of(double x, double y, double sx, double sy, double rotationDeg) {
     const double r = rotationDeg * M_PI / 180.0;

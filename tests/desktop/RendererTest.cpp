@@ -512,6 +512,93 @@ TEST_F(RendererTest, ATextDrawnAgainLooksAsItDidTheFirstTime) {
   cairo_surface_destroy(first);
 }
 
+// Curved and turned shapes are composited from kept coverage masks: wherever they land, in whatever
+// frame, they must look as if filled and stroked straight onto the page.
+TEST_F(RendererTest, CurvedShapesLookTheSameFromKeptMasksAsDrawnStraight) {
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  // Fill-only shapes show where the fill lands, the others where the stroke does.
+  const auto shape = [&](ShapeSpec::Kind kind, std::vector<Point> pts, double radius, bool stroke) {
+    ShapeSpec s;
+    s.kind = kind;
+    s.points = std::move(pts);
+    s.radius = radius;
+    s.paint.fill = rgb(60, 160, 90, 0.8);
+    if (stroke) s.paint.stroke = rgb(20, 60, 140);
+    s.paint.strokeWidth = 5;
+    auto n = std::make_shared<ShapeNode>(*stage_, s);
+    top().addChild(n);
+    return n;
+  };
+  std::vector<std::shared_ptr<ShapeNode>> shapes{shape(ShapeSpec::Kind::Ellipse, {{0, 0}, {120, 80}}, 0, false),
+                                                 shape(ShapeSpec::Kind::Rect, {{0, 0}, {140, 90}}, 25, true),
+                                                 shape(ShapeSpec::Kind::Polygon, {{0, 0}, {100, 20}, {40, 90}}, 0, false),
+                                                 shape(ShapeSpec::Kind::Rect, {{0, 0}, {100, 60}}, 0, true)};
+  shapes[3]->setRotation(30);
+  const auto placeAll = [&](double x, double y) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i]->setPosition({x + 250.0 * double(i), y});
+  };
+  // Back to an earlier place within a pixel (masks reused), then to new ones (masks made).
+  for (const Point at : {Point{100.3, 100.6}, Point{140.3, 300.6}, Point{100.3, 100.6}, Point{120.75, 400.1}}) {
+    placeAll(at.x, at.y);
+    render();
+    cairo_surface_t* fresh = freshRender();
+    EXPECT_EQ(differingPixels(surface_, fresh), 0) << at.x << "," << at.y;
+    cairo_surface_destroy(fresh);
+  }
+  cairo_surface_t* straight = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 720);
+  cairo_t* cr = cairo_create(straight);
+  cairo_set_source_rgb(cr, 250 / 255.0, 240 / 255.0, 220 / 255.0);
+  cairo_paint(cr);
+  cairo_set_tolerance(cr, 0.3);
+  for (const auto& n : shapes) {
+    const ShapeSpec& s = n->spec();
+    cairo_save(cr);
+    cairo_translate(cr, n->x(), n->y());
+    cairo_rotate(cr, n->rotation() * M_PI / 180);
+    if (s.kind == ShapeSpec::Kind::Ellipse) {
+      cairo_save(cr);
+      cairo_translate(cr, 60, 40);
+      cairo_scale(cr, 60, 40);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+    } else if (s.kind == ShapeSpec::Kind::Rect) {
+      const double r = s.radius, w = s.points[1].x, h = s.points[1].y;
+      if (r > 0) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
+        cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
+        cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
+        cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+      } else {
+        cairo_rectangle(cr, 0, 0, w, h);
+      }
+    } else {
+      for (std::size_t i = 0; i < s.points.size(); ++i)
+        (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.points[i].x, s.points[i].y);
+      cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 60 / 255.0, 160 / 255.0, 90 / 255.0, 0.8);
+    cairo_fill_preserve(cr);
+    if (s.paint.stroke) {
+      cairo_set_source_rgb(cr, 20 / 255.0, 60 / 255.0, 140 / 255.0);
+      cairo_set_line_width(cr, 5);
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  int worst = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const Pixel a = pixelOf(surface_, x, y), b = pixelOf(straight, x, y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  EXPECT_LE(worst, 2) << "composited masks differ from shapes drawn straight";
+  cairo_surface_destroy(straight);
+}
+
 class PartialRedrawTest : public RendererTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(PartialRedrawTest, GivesTheSamePixelsAsAFullRedraw) {

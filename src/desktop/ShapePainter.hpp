@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Graphic.hpp"
+
+namespace ebook {
+
+// Fills and strokes vector shapes. Curved edges cost far more to rasterise than to composite, so a
+// curved or turned shape of modest size is rasterised into coverage masks at its scale and sub-pixel
+// offset, kept, and only composited wherever it shows again: on the next page, under a changed text,
+// in another colour. Such a shape is always drawn from masks, kept or not, so that every frame gives
+// it the same pixels.
+class ShapePainter {
+ public:
+  ShapePainter();
+  ~ShapePainter();
+  ShapePainter(const ShapePainter&) = delete;
+  ShapePainter& operator=(const ShapePainter&) = delete;
+
+  // Draws `s` with the context's current matrix; `alpha` multiplies its colours' opacity. Masks of a shape
+  // not worth keeping (seen for the first time, or on the move) serve this drawing only.
+  void draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep);
+  // Ends a frame: drops the masks used longest ago once they take more than the budget.
+  void endFrame();
+  // The bytes of masks kept for later frames.
+  void setMaskBudget(std::size_t bytes) { maskBudget_ = bytes; }
+  std::size_t maskBytes() const { return maskBytes_; }
+
+ private:
+  struct Masks;
+  std::unique_ptr<Masks> rasterise(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) const;
+  void drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x, double y) const;
+
+  std::unordered_map<std::string, std::unique_ptr<Masks>> masks_;
+  std::size_t maskBytes_ = 0;
+  std::size_t maskBudget_ = std::size_t(8) << 20;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace ebook
