@@ -18,7 +18,7 @@ fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j "$(nproc)"
 
-for target in clips mixer; do
+for target in clips compiled mixer; do
   work="$build/found-$target"
   mkdir -p "$work"
   echo "fuzz_$target for ${seconds}s"

@@ -346,14 +346,18 @@ std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
 }
 
 std::string CompiledBook::encode(const Book& book, std::uint64_t sourceHash) {
+  const std::string payload = encodePayload(book);
+  return headerOf(sourceHash, hashOf(payload)) + payload;
+}
+
+std::string CompiledBook::encodePayload(const Book& book) {
   Writer w;
   const BookInfo& info = book.info;
   w.put(info.width), w.put(info.height), w.put(info.fps), w.put(info.rootClass), w.put(info.title);
   w.put(book.infoPos);
   w.put(std::uint32_t(book.library.all().size()));
   for (const auto& [name, cls] : book.library.all()) w.put(*cls);
-  const std::string payload = w.take();
-  return headerOf(sourceHash, hashOf(payload)) + payload;
+  return w.take();
 }
 
 std::optional<Book> CompiledBook::decode(std::string_view bytes, std::uint64_t sourceHash, const std::string& dir) {
@@ -361,6 +365,10 @@ std::optional<Book> CompiledBook::decode(std::string_view bytes, std::uint64_t s
   if (bytes.size() < headerSize) return std::nullopt;
   const std::string_view payload = bytes.substr(headerSize);
   if (bytes.substr(0, headerSize) != headerOf(sourceHash, hashOf(payload))) return std::nullopt;
+  return decodePayload(payload, dir);
+}
+
+std::optional<Book> CompiledBook::decodePayload(std::string_view payload, const std::string& dir) {
   Reader r(payload);
   Book book;
   book.dir = dir;

@@ -23,6 +23,10 @@ class CompiledBook {
   static std::string encode(const Book& book, std::uint64_t sourceHash);
   // The book, when `bytes` are a whole, intact form made from sources of `sourceHash`.
   static std::optional<Book> decode(std::string_view bytes, std::uint64_t sourceHash, const std::string& dir);
+  // The book held by the bytes after the header, with no check of their hash: for fuzzing the reader.
+  static std::optional<Book> decodePayload(std::string_view payload, const std::string& dir);
+  // The bytes after the header of `encode`.
+  static std::string encodePayload(const Book& book);
 
   // Where the compiled form of the book in `dir` is kept: the user's cache folder, or nothing.
   static std::optional<std::filesystem::path> cacheFileFor(const std::filesystem::path& dir);
