@@ -17,25 +17,14 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid="" book_pid=""
-cleanup() {
-  [ -n "$book_pid" ] && kill "$book_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/../scripts/virtual-screen.sh"
 
 # The programs find the book beside themselves.
 mkdir "$work/app"
 cp "$build/bench/bench_first_frame" "$build/src/app/ebook" "$work/app/"
 ln -s "$(cd "$book" && pwd)" "$work/app/book"
 
-Xvfb -displayfd 3 -screen 0 ${WIDTH}x${HEIGHT}x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 # The compiled form of the book is kept in the scratch folder; the warm-up runs make it.
 export XDG_CACHE_HOME="$work/cache"
@@ -57,11 +46,6 @@ book_pid=$!
 timeout 15 xdotool search --sync --onlyvisible --pid "$book_pid" >/dev/null || { echo "no window"; exit 1; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$book_pid/stat"; }
 field() { awk -v k="$1:" '$1 == k { print $2 " " $3 }' "/proc/$book_pid/status"; }
-stage_to_screen() {
-  awk -v x="$1" -v y="$2" -v W=$WIDTH -v H=$HEIGHT 'BEGIN {
-    s = W / 1280 < H / 720 ? W / 1280 : H / 720
-    printf "%d %d\n", x * s + int((W - 1280 * s) / 2 + 0.5), y * s + int((H - 720 * s) / 2 + 0.5) }'
-}
 sleep "$PLAY_AFTER_S"
 echo "intro: RSS $(field VmRSS)"
 read -r x y < <(stage_to_screen $PLAY_AT)

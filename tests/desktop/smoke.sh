@@ -6,7 +6,7 @@ set -u
 
 program=${1:?ebook program}
 book=${2:?book folder}
-readonly SKIP=77 WIDTH=1280 HEIGHT=800 STAGE_W=1280 STAGE_H=720
+readonly SKIP=77 WIDTH=1280 HEIGHT=800
 # Stage points of the root screen's exit button and of the exit dialog's "yes" button.
 readonly EXIT_AT="1226 40" YES_AT="530 452"
 
@@ -17,15 +17,7 @@ for tool in Xvfb xdotool import convert; do
   fi
 done
 
-work=$(mktemp -d)
-xvfb_pid="" book_pid=""
-cleanup() {
-  [ -n "$book_pid" ] && kill "$book_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual-screen.sh"
 fail() {
   echo "FAIL: $*"
   [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
@@ -37,11 +29,7 @@ mkdir "$work/app"
 cp "$program" "$work/app/ebook"
 ln -s "$(cd "$book" && pwd)" "$work/app/book"
 
-Xvfb -displayfd 3 -screen 0 ${WIDTH}x${HEIGHT}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb $WIDTH $HEIGHT || fail "Xvfb did not start"
 
 # In sanitizer builds: leaks of system libraries are not the e-book's.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
@@ -58,11 +46,9 @@ colours=$(convert "$work/shot.png" -format '%k' info:)
 [ "${colours:-0}" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
 echo "screenshot: $colours colours"
 
-# Stage coordinates to screen pixels, the stage fitted to the screen as the window draws it.
+# A click at a stage point.
 click() {
-  read -r x y < <(awk -v x="$1" -v y="$2" -v W=$WIDTH -v H=$HEIGHT -v w=$STAGE_W -v h=$STAGE_H 'BEGIN {
-    s = W / w < H / h ? W / w : H / h
-    printf "%d %d\n", x * s + int((W - w * s) / 2 + 0.5), y * s + int((H - h * s) / 2 + 0.5) }')
+  read -r x y < <(stage_to_screen "$1" "$2")
   xdotool mousemove "$x" "$y"
   sleep 0.3
   xdotool click 1

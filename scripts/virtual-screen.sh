@@ -1,0 +1,28 @@
+# Sourced by the scripts that run the real e-book in a virtual X server. Gives a scratch folder
+# `$work`, removed at exit together with the programs whose ids are in `xvfb_pid` and `book_pid`, and:
+#   start_xvfb W H          starts Xvfb at W x H and exports DISPLAY; fails when it does not come up
+#   stage_to_screen X Y     the screen pixel of a stage point, the 1280 x 720 stage fitted to the screen
+work=$(mktemp -d)
+xvfb_pid="" book_pid=""
+cleanup() {
+  [ -n "$book_pid" ] && kill "$book_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  screen_w=$1 screen_h=$2
+  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+stage_to_screen() {
+  awk -v x="$1" -v y="$2" -v W="$screen_w" -v H="$screen_h" 'BEGIN {
+    s = W / 1280 < H / 720 ? W / 1280 : H / 720
+    printf "%d %d\n", x * s + int((W - 1280 * s) / 2 + 0.5), y * s + int((H - 720 * s) / 2 + 0.5) }'
+}
