@@ -93,6 +93,12 @@ void Node::setPointerAsWhole(bool on) {
   changed();
 }
 
+void Node::setTakesClicks(bool on) {
+  takesPointer_ = on;
+  asWhole_ = !on;
+  changed();
+}
+
 void Node::setHandCursor(bool on) {
   hand_ = on;
   changed();

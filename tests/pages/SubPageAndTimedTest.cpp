@@ -61,6 +61,53 @@ TEST(SubPageNavigator, NextStopsThenClicksAndBackShowsThePageFirst) {
       << "the click is heard on the way back to frame 1 too";
 }
 
+// Page-button art from a publisher may hold clips of its own: a dimmed button must not take a click
+// through them.
+const char* kArrowsWithInnerClips = R"(
+class: Art
+layers:
+  - items:
+      - {rect: {x: -30, y: -20, w: 60, h: 40, fill: "#ccc"}}
+---
+class: Arrow
+frames: 2
+layers:
+  - items:
+      - {name: art, clip: Art}
+---
+class: Page
+layers:
+  - items:
+      - {clip: Symbol3copy4_unit4_2_26, name: inner}
+---
+class: Symbol3copy4_unit4_2_26
+frames: 2
+layers:
+  - items:
+      - {name: next_mc, clip: Arrow, at: [600, 500]}
+      - {name: back_mc, clip: Arrow, at: [100, 500]}
+)";
+
+TEST(SubPageNavigator, ADimmedPageButtonTakesNoClickThroughTheClipsInItsArt) {
+  Book book = test::bookFromYaml("Page", kArrowsWithInnerClips);
+  ScriptedSession s(book, test::registry());
+  s.start();
+  Clip& inner = *s.get("root/inner").asClip();
+  s.sound().take();
+  s.click("root/inner/back_mc");
+  EXPECT_EQ(inner.currentFrame(), 1);
+  EXPECT_TRUE(s.sound().take().empty()) << "back is dimmed on frame 1";
+  s.click("root/inner/next_mc");
+  ASSERT_EQ(inner.currentFrame(), 2);
+  s.sound().take();
+  s.click("root/inner/next_mc");
+  EXPECT_EQ(inner.currentFrame(), 2);
+  EXPECT_TRUE(s.sound().take().empty()) << "next is dimmed on the last frame";
+  s.click("root/inner/back_mc");
+  EXPECT_EQ(inner.currentFrame(), 1) << "a button made normal again takes clicks through its art";
+  EXPECT_FALSE(s.get("root/inner/next_mc").pointerAsWhole());
+}
+
 struct TimedRow {
   const char* cls;
   double returnsAfterMs;
