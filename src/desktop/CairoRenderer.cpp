@@ -226,8 +226,8 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
     }
     case NodeKind::Text: {
       const auto* field = static_cast<const TextField*>(item.node);
-      const std::size_t caret = field->caret();
-      text_->draw(cr, field->spec(), alpha, item.focused ? &caret : nullptr, soft(item));
+      const TextPainter::Editing editing{field->caret(), field->anchor()};
+      text_->draw(cr, field->spec(), alpha, item.focused ? &editing : nullptr, soft(item));
       break;
     }
     case NodeKind::Clip:

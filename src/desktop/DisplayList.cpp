@@ -49,7 +49,7 @@ Own ownOfText(const TextField& t, bool focused, TextPainter& text) {
   o.primitives = spec.input ? 3 : int(!spec.value.empty());
   if (o.primitives == 0) return o;
   o.local = text.paintBox(spec);
-  o.look = mixHash(TextPainter::lookOf(spec), focused ? 1 + t.caret() : 0);
+  o.look = mixHash(mixHash(TextPainter::lookOf(spec), focused ? 1 + t.caret() : 0), focused ? t.anchor() : 0);
   return o;
 }
 

@@ -172,7 +172,7 @@ Rect TextPainter::paintBox(const TextSpec& spec) {
   return {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
 }
 
-void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret, bool moving) {
+void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const Editing* editing, bool moving) {
   const Layout& l = layout(spec);
   if (!spec.input) {
     drawText(cr, spec, l, alpha, moving);
@@ -191,8 +191,9 @@ void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const st
     cairo_stroke_preserve(cr);
   }
   cairo_clip(cr);
+  if (editing) drawSelection(cr, spec, l, *editing, alpha);
   drawText(cr, spec, l, alpha, moving);
-  if (caret) drawCaret(cr, spec, l, *caret, alpha);
+  if (editing) drawCaret(cr, spec, l, editing->caret, alpha);
   cairo_restore(cr);
 }
 
@@ -289,6 +290,19 @@ void TextPainter::drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, 
   cairo_move_to(cr, r.left, r.top);
   cairo_line_to(cr, r.left, r.bottom);
   cairo_stroke(cr);
+}
+
+// A pale band behind the selected characters, the height of the caret.
+void TextPainter::drawSelection(cairo_t* cr, const TextSpec& spec, const Layout& l, const Editing& editing,
+                                double alpha) {
+  if (editing.caret == editing.anchor) return;
+  PangoRectangle from, to;
+  pango_layout_get_cursor_pos(l.layout, int(byteIndex(spec.value, std::min(editing.caret, editing.anchor))), &from, nullptr);
+  pango_layout_get_cursor_pos(l.layout, int(byteIndex(spec.value, std::max(editing.caret, editing.anchor))), &to, nullptr);
+  const Rect a = translated(fromPango(from), layoutOrigin(spec, l)), b = translated(fromPango(to), layoutOrigin(spec, l));
+  cairo_set_source_rgba(cr, 0.55, 0.75, 1.0, 0.6 * alpha);
+  cairo_rectangle(cr, a.left, a.top, b.left - a.left, a.height());
+  cairo_fill(cr);
 }
 
 void TextPainter::endFrame() {

@@ -22,7 +22,10 @@ namespace ebook {
 // fills the caches with glyphs and masks of scales seen once.
 class TextPainter {
  public:
-  static constexpr double kInputPadding = 4;
+  // Where the caret of a focused field stands and the other end of its selection (equal when none).
+  struct Editing {
+    std::size_t caret = 0, anchor = 0;
+  };
 
   TextPainter();
   ~TextPainter();
@@ -33,10 +36,10 @@ class TextPainter {
   Rect measure(const TextSpec& spec);
   // Everything a text may paint in its local space: glyph ink, its box, a caret.
   Rect paintBox(const TextSpec& spec);
-  // Draws the text (an input field with its box, and its caret when `caret` is set) with the cairo
+  // Draws the text (an input field with its box, and its caret and selection when `editing` is set) with the cairo
   // context's current matrix; `alpha` multiplies its colours' opacity. A `moving` text is drawn from a
   // stretched mask, a little soft: draw it again once it stops.
-  void draw(cairo_t* cr, const TextSpec& spec, double alpha, const std::size_t* caret, bool moving);
+  void draw(cairo_t* cr, const TextSpec& spec, double alpha, const Editing* editing, bool moving);
   // A hash of what decides the text's pixels.
   static std::uint64_t lookOf(const TextSpec& spec);
   // Ends a frame: drops what was used longest ago once the caches grow too big.
@@ -52,6 +55,7 @@ class TextPainter {
   void drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha, bool moving);
   void drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at, const cairo_matrix_t& m);
   void drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, std::size_t caret, double alpha);
+  void drawSelection(cairo_t* cr, const TextSpec& spec, const Layout& l, const Editing& editing, double alpha);
   const Mask& mask(const std::string& key, const Layout& l, double scale, bool outlines);
   const Mask* maskOnSecondSight(const std::string& key, const Layout& l, double scale);
   static std::string keyOf(const TextSpec& spec);

@@ -48,6 +48,9 @@ struct TextStyle {
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
+// An input field's text starts this far inside its box.
+inline constexpr double kInputPadding = 4;
+
 // Static texts are part of their parent's drawn area; input fields are pointer targets of their own.
 struct TextSpec {
   std::string value;

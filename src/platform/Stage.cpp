@@ -235,6 +235,9 @@ void Stage::pointerMove(Point p) {
   Operation op(*this);
   pointer_ = p;
   updateDrag();
+  // Moving with the button held after a press in the focused field selects its text.
+  if (auto pressed = pressed_.lock(); pressed && pressed.get() == focus())
+    focus()->placeCaret(focus()->globalToLocal(p), true);
 }
 
 void Stage::pointerDown(Point p) {
@@ -245,7 +248,10 @@ void Stage::pointerDown(Point p) {
   Node* target = hitTest(p);
   pressed_ = target ? target->weak_from_this() : std::weak_ptr<Node>{};
   if (!target) return;
-  if (TextField* field = target->asText(); field && field->isInput() && field->selectable()) setFocus(field);
+  if (TextField* field = target->asText(); field && field->isInput() && field->selectable()) {
+    setFocus(field);
+    if (focus() == field) field->placeCaret(field->globalToLocal(p), false);
+  }
   bubble(Event::Press, target);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/TextField.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Stage.hpp"
 
 namespace ebook {
@@ -36,12 +39,12 @@ std::string firstCodePoint(const std::string& s, std::size_t& pos) {
 
 TextField::TextField(Stage& stage, TextSpec spec) : Node(stage, NodeKind::Text), spec_(std::move(spec)) {
   selectable_ = spec_.input;
-  caret_ = codePoints(spec_.value);
+  caret_ = anchor_ = codePoints(spec_.value);
 }
 
 void TextField::setText(std::string text) {
   spec_.value = std::move(text);
-  caret_ = codePoints(spec_.value);
+  caret_ = anchor_ = codePoints(spec_.value);
   measured_ = {};
   changed();
 }
@@ -54,21 +57,62 @@ void TextField::setInput(bool on) {
 
 bool TextField::acceptsTyping() const { return spec_.input && selectable_; }
 
+void TextField::placeCaret(Point local, bool extend) {
+  if (!acceptsTyping()) return;
+  caret_ = caretAt(local.x);
+  if (!extend) anchor_ = caret_;
+  changed();
+}
+
+// Measures the text before each place with the stage's measurer, as the field lays it out.
+std::size_t TextField::caretAt(double localX) const {
+  const double x = localX - (spec_.origin.x + kInputPadding);
+  TextSpec before = spec_;
+  before.input = false;
+  before.origin = {0, 0};
+  before.height = 0;
+  before.style.wrapWidth = 0;
+  before.style.align = Align::Left;
+  std::size_t best = 0;
+  double bestDistance = std::abs(x);
+  const std::size_t length = codePoints(spec_.value);
+  for (std::size_t k = 1; k <= length; ++k) {
+    before.value = spec_.value.substr(0, byteOffset(spec_.value, k));
+    const double distance = std::abs(x - stage_.measure(before).right);
+    if (distance < bestDistance) best = k, bestDistance = distance;
+  }
+  return best;
+}
+
+bool TextField::eraseSelection() {
+  if (!hasSelection()) return false;
+  const std::size_t from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
+  const std::size_t at = byteOffset(spec_.value, from);
+  spec_.value.erase(at, byteOffset(spec_.value, to) - at);
+  caret_ = anchor_ = from;
+  return true;
+}
+
 void TextField::type(const std::string& utf8) {
   if (!acceptsTyping()) return;
+  eraseSelection();
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     std::string cp = firstCodePoint(utf8, pos);
     if (cp == "\n" || cp == "\r" || cp == "\t") continue;
     if (spec_.maxChars > 0 && codePoints(spec_.value) >= std::size_t(spec_.maxChars)) break;
     spec_.value.insert(byteOffset(spec_.value, caret_), cp);
-    ++caret_;
+    anchor_ = ++caret_;
   }
   changed();
 }
 
 void TextField::key(Key k) {
   if (!acceptsTyping()) return;
+  if ((k == Key::Backspace || k == Key::Delete) && eraseSelection()) {
+    changed();
+    return;
+  }
   const std::size_t length = codePoints(spec_.value);
   switch (k) {
     case Key::Backspace:
@@ -89,6 +133,7 @@ void TextField::key(Key k) {
     case Key::Enter:
     case Key::Escape: return;
   }
+  anchor_ = caret_;
   changed();
 }
 

@@ -27,6 +27,13 @@ class TextField : public Node {
   int maxChars() const { return spec_.maxChars; }
   void setMaxChars(int n) { spec_.maxChars = n; }
   std::size_t caret() const { return caret_; }  // in characters (UTF-8 code points)
+  // The other end of the selection, which runs between it and the caret; equal to the caret when
+  // nothing is selected.
+  std::size_t anchor() const { return anchor_; }
+  bool hasSelection() const { return anchor_ != caret_; }
+  // The pointer at `local` (this field's space): the caret goes to the nearest place between two
+  // characters; with `extend` the selection runs from the anchor to there.
+  void placeCaret(Point local, bool extend);
 
   // Keyboard input while focused; a field that is not an editable, selectable input takes none.
   void type(const std::string& utf8);
@@ -39,9 +46,12 @@ class TextField : public Node {
 
  private:
   bool acceptsTyping() const;
+  std::size_t caretAt(double localX) const;
+  bool eraseSelection();
   TextSpec spec_;
   bool selectable_ = true;
   std::size_t caret_ = 0;
+  std::size_t anchor_ = 0;
   mutable Rect measured_;
 };
 

@@ -474,6 +474,40 @@ TEST_F(RendererTest, AFocusedInputFieldShowsACaretAndNoFocusRectangle) {
   cairo_surface_destroy(focused);
 }
 
+// Pressing at the text's start and dragging past its end selects it all, measured as it is drawn.
+TEST_F(RendererTest, SelectedTextHasAPaleBandBehindIt) {
+  TextSpec spec;
+  spec.value = "ab";
+  spec.input = true;
+  spec.origin = {300, 300};
+  spec.style.wrapWidth = 200;
+  spec.height = 40;
+  spec.boxFill = rgb(255, 255, 220);
+  auto field = text(top(), spec);
+  render();
+  const auto bluish = [&] {
+    int n = 0, right = -1;
+    for (int y = 300; y < 340; ++y)
+      for (int x = 300; x < 500; ++x)
+        if (const Pixel p = pixel(x, y); p.b > p.r + 40) ++n, right = std::max(right, x);
+    return std::pair{n, right};
+  };
+  EXPECT_EQ(bluish().first, 0);
+  stage_->pointerDown({301, 320});
+  stage_->pointerMove({480, 320});
+  stage_->pointerUp({480, 320});
+  ASSERT_EQ(stage_->focus(), field.get());
+  EXPECT_EQ(field->anchor(), 0u);
+  EXPECT_EQ(field->caret(), 2u);
+  render();
+  const auto [band, right] = bluish();
+  EXPECT_GT(band, 200);
+  EXPECT_LT(right, 304 + 2 * 20) << "the band ends with the text";
+  cairo_surface_t* fresh = freshRender();
+  EXPECT_EQ(differingPixels(surface_, fresh), 0);
+  cairo_surface_destroy(fresh);
+}
+
 // --- redrawing only what changed -------------------------------------------------------------------
 
 TEST_F(RendererTest, NothingChangedDrawsNothing) {

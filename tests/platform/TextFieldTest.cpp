@@ -54,13 +54,55 @@ TEST_F(TextFieldTest, FocusComesByPointerOrCodeAndFiresOnce) {
   EXPECT_EQ(count.gained, 2);
 }
 
+// The headless measurer gives every character half the font size, so places between characters are
+// known: the text starts kInputPadding inside the box.
+struct Places {
+  double charWidth;
+  double at(double place) const { return kInputPadding + place * charWidth; }
+};
+
+TEST_F(TextFieldTest, ThePointerPlacesTheCaretAndDraggingSelectsWhatTypingReplaces) {
+  const Places x{b.spec().style.size / 2};
+  Stage& st = s.stage();
+  b.setText("cat");
+  st.pointerDown({x.at(1.4), 120});
+  EXPECT_EQ(st.focus(), &b);
+  EXPECT_EQ(b.caret(), 1u);
+  EXPECT_FALSE(b.hasSelection());
+  st.pointerMove({x.at(2.6), 120});
+  st.pointerUp({x.at(2.6), 120});
+  EXPECT_EQ(b.anchor(), 1u);
+  EXPECT_EQ(b.caret(), 3u);
+  st.textInput("o");
+  EXPECT_EQ(b.text(), "co");
+  EXPECT_EQ(b.caret(), 2u);
+
+  st.pointerDown({x.at(0.2), 120});
+  st.pointerMove({99, 120});  // beyond the text: its end
+  st.pointerUp({99, 120});
+  st.keyDown(Key::Backspace);
+  EXPECT_EQ(b.text(), "");
+
+  a.setText("507");  // a full field of three: a selected character can be typed over
+  st.pointerDown({x.at(0), 20});
+  st.pointerMove({x.at(1), 20});
+  st.pointerUp({x.at(1), 20});
+  st.textInput("68");
+  EXPECT_EQ(a.text(), "607");
+  st.pointerMove({x.at(3), 20});
+  EXPECT_EQ(a.caret(), 1u) << "moving without the button held selects nothing";
+}
+
 TEST_F(TextFieldTest, ANonSelectableFieldTakesNeitherFocusNorTyping) {
   b.setSelectable(false);
-  s.click(b);
+  b.setText("cat");
+  const Places x{b.spec().style.size / 2};
+  s.clickAt({x.at(1), 120});
   EXPECT_EQ(s.stage().focus(), nullptr);
+  EXPECT_EQ(b.caret(), 3u) << "the pointer cannot place its caret";
   s.stage().setFocus(&b);
   s.stage().textInput("x");
-  EXPECT_EQ(b.text(), "");
+  EXPECT_EQ(b.text(), "cat");
 }
 
 }  // namespace
