@@ -155,6 +155,28 @@ TEST_F(DragDropMoves, AnItemReleasedAwayFromEveryTargetGoesHomeAndFreesItsTarget
   EXPECT_EQ(position(1), slot(0));
 }
 
+// Targets 0 and 1 overlap, so item 1 on target 0 also meets its own and is right. Item 2 sits on target
+// 1 and is wrong: the check sends it home and frees target 1 too, which nothing covers any more.
+TEST(DragDropCheck, AWrongItemSentHomeFreesTheTargetItSatOn) {
+  std::string drops, drags;
+  const double dropX[] = {-450, -410, -200};
+  for (unsigned i = 0; i < 3; ++i) {
+    drops += "      - {clip: Slot, name: drop" + std::to_string(i) + ", at: " + at(dropX[i], kSlotY) + "}\n";
+    drags += "      - {clip: Item, name: drag" + std::to_string(i) + ", at: " + at(slotX(i), kItemY) + "}\n";
+  }
+  ExerciseRun run("Symbol54copy2_237", "---\nclass: Symbol54copy2_237\nlayers:\n  - items:\n" + drops +
+                                           "  - items:\n" + drags + "  - items:\n" + buttonsYaml());
+  run.dragOnto(drag(1), drop(0));
+  run.dragOnto(drag(2), drop(1));
+  ASSERT_EQ(run.node(drag(2)).x(), dropX[1]);
+  run.click("checkBtn");
+  EXPECT_EQ(run.node(drag(2)).x(), slotX(2)) << "item 2 went home";
+  EXPECT_EQ(run.node(drag(1)).x(), dropX[0]) << "item 1 is right and stays";
+  run.closeOverlay("Wrong4a");
+  run.dragOnto(drag(0), drop(1));
+  EXPECT_EQ(run.node(drag(0)).x(), dropX[1]) << "target 1 took an item again";
+}
+
 // Targets 0 and 1 are 60 wide with 10 between them; an item 60 wide straddles the gap.
 struct OverlapCase {
   std::string name;
