@@ -59,8 +59,10 @@ bool TextField::acceptsTyping() const { return spec_.input && selectable_; }
 
 void TextField::placeCaret(Point local, bool extend) {
   if (!acceptsTyping()) return;
-  caret_ = caretAt(local.x);
-  if (!extend) anchor_ = caret_;
+  const std::size_t caret = caretAt(local.x), anchor = extend ? anchor_ : caret;
+  if (caret == caret_ && anchor == anchor_) return;
+  caret_ = caret;
+  anchor_ = anchor;
   changed();
 }
 
