@@ -97,6 +97,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
 
 void DesktopWindow::pointer(int x, int y, int phase) {
   const Point p = renderer_.fit().toStage({double(x), double(y)});
+  stage_.sound().expectSound();
   if (!(p == stage_.pointerPos())) stage_.pointerMove(p);
   if (phase == kDown) stage_.pointerDown(p);
   if (phase == kUp) stage_.pointerUp(p);

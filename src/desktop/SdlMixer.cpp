@@ -64,6 +64,17 @@ ChannelId SdlMixer::play(const std::string& path) {
   return id;
 }
 
+// Called for every pointer move: the worker is woken only while the device sleeps.
+void SdlMixer::expectSound() {
+  lastExpected_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  if (device_) return;
+  {
+    std::lock_guard lock(wakeMutex_);
+    newWork_ = true;
+  }
+  wake_.notify_one();
+}
+
 void SdlMixer::decodeLoop() {
   bool busy = false;
   for (;;) {
@@ -84,11 +95,14 @@ void SdlMixer::decodeLoop() {
   }
 }
 
-// The device is opened for a sound and let go once nothing has sounded for the linger time.
+// The device is opened for a sound, or when one is expected, and let go once nothing has sounded or
+// been expected for the linger time.
 void SdlMixer::keepDeviceFor(bool sounding) {
-  const auto now = std::chrono::steady_clock::now();
-  if (sounding) {
-    lastSound_ = now;
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  const Clock::time_point expected{Clock::duration(lastExpected_.load(std::memory_order_relaxed))};
+  if (sounding) lastSound_ = now;
+  if (sounding || now - expected < linger_) {
     // The device went away: what waits for it ends unheard, as on a silent machine.
     if (!device_ && !openDevice()) mixer_.releaseAll();
   } else if (device_ && now - lastSound_ >= linger_) {

@@ -16,7 +16,8 @@ namespace ebook {
 // The mixer on an SDL audio device (48 kHz stereo float, 256-frame periods) with a worker thread that
 // decodes ahead. open() falls back to a silent sound system when there is no audio device. An open
 // device wakes its thread every period even when paused, so the worker lets it go once nothing has
-// sounded for `linger` and opens it again when a sound is played.
+// sounded, and no sound was expected, for `linger`; it opens it again when a sound is expected or
+// played.
 class SdlMixer : public SoundSystem {
  public:
   static constexpr int kPeriodFrames = 256;
@@ -31,6 +32,7 @@ class SdlMixer : public SoundSystem {
   ChannelId play(const std::string& path) override;
   void stop(ChannelId channel) override { mixer_.stop(channel); }
   void stopAll() override { mixer_.stopAll(); }
+  void expectSound() override;
   std::size_t liveChannels() const override { return mixer_.liveChannels(); }
   bool deviceOpen() const { return device_.load() != 0; }
 
@@ -45,6 +47,7 @@ class SdlMixer : public SoundSystem {
   Mixer mixer_;
   const std::chrono::milliseconds linger_;
   std::chrono::steady_clock::time_point lastSound_;  // worker only
+  std::atomic<std::chrono::steady_clock::rep> lastExpected_{0};  // steady clock ticks, from the UI thread
   std::atomic<std::uint32_t> device_{0};  // opened and closed by the worker once it runs
   std::mutex wakeMutex_;
   std::condition_variable wake_;

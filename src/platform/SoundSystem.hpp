@@ -18,6 +18,9 @@ class SoundSystem {
   virtual void stopAll() = 0;
   // A hint that `path` will be played again; a backend may keep its bytes.
   virtual void preload(const std::string& /*path*/) {}
+  // A hint that a sound may be asked for soon (the pupil is moving the pointer): a backend that let its
+  // device sleep may wake it now, so that the sound starts at once.
+  virtual void expectSound() {}
   // Channels that are still sounding.
   virtual std::size_t liveChannels() const = 0;
 };

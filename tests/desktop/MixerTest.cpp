@@ -216,6 +216,14 @@ TEST(SoundSystemOpen, UsesTheDeviceWhenThereIsOne) {
   EXPECT_EQ(s->liveChannels(), 0u);
 }
 
+// Waits (at most 20 s) for the worker thread to bring `done` about.
+template <typename Done>
+bool waitFor(Done done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
 // The device is let go once nothing has sounded for the linger time and opened again for the next sound.
 TEST(SoundSystemOpen, LetsTheDeviceGoWhenSilentAndTakesItBackToPlay) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -223,11 +231,6 @@ TEST(SoundSystemOpen, LetsTheDeviceGoWhenSilentAndTakesItBackToPlay) {
   ::unsetenv("SDL_AUDIODRIVER");
   auto* mixer = dynamic_cast<SdlMixer*>(s.get());
   ASSERT_NE(mixer, nullptr);
-  const auto waitFor = [](auto done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-  };
   ASSERT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
   for (int round = 0; round < 2; ++round) {
     s->play("tone440_mono22k.mp3");
@@ -236,6 +239,19 @@ TEST(SoundSystemOpen, LetsTheDeviceGoWhenSilentAndTakesItBackToPlay) {
     EXPECT_TRUE(waitFor([&] { return s->liveChannels() == 0; })) << "the sound never ended";
     EXPECT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
   }
+}
+
+// Moving the pointer wakes a sleeping device before any sound is asked for, and it sleeps again after.
+TEST(SoundSystemOpen, AnExpectedSoundWakesTheDeviceAhead) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<SoundSystem> s = SdlMixer::open(kData.string(), std::chrono::milliseconds(20));
+  ::unsetenv("SDL_AUDIODRIVER");
+  auto* mixer = dynamic_cast<SdlMixer*>(s.get());
+  ASSERT_NE(mixer, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
+  s->expectSound();
+  EXPECT_TRUE(waitFor([&] { return mixer->deviceOpen(); }));
+  EXPECT_TRUE(waitFor([&] { return !mixer->deviceOpen(); })) << "no sound came: it sleeps again";
 }
 
 }  // namespace
