@@ -13,6 +13,14 @@ namespace {
 
 std::string segmentName(const Node& n) { return n.name().empty() ? n.className() : n.name(); }
 
+// What follows `type ` on its line, spaces included: a pupil's stray spaces are part of what is tested.
+std::string typedText(const std::string& raw) {
+  const std::size_t command = raw.find("type");
+  std::string text = command + 5 <= raw.size() ? raw.substr(command + 5) : "";
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
 std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
@@ -227,7 +235,7 @@ bool ScriptedSession::runLine(const std::string& raw, std::ostream& out) {
     if (args.size() != 3 || args[1] != "to") throw ScriptError("drag takes PATH to PATH");
     drag(get(args[0]), get(args[2]));
   } else if (cmd == "type") {
-    stage_->textInput(rest);
+    stage_->textInput(typedText(raw));
   } else if (cmd == "key") {
     want(1);
     auto it = keyNames().find(args[0]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/Clip.hpp"
 #include "support/TestBook.hpp"
 
@@ -91,6 +93,13 @@ TEST_F(TextFieldTest, ThePointerPlacesTheCaretAndDraggingSelectsWhatTypingReplac
   EXPECT_EQ(a.text(), "607");
   st.pointerMove({x.at(3), 20});
   EXPECT_EQ(a.caret(), 1u) << "moving without the button held selects nothing";
+}
+
+TEST_F(TextFieldTest, AScriptTypesTheRestOfItsLineSpacesIncluded) {
+  s.stage().setFocus(&b);
+  std::ostringstream out;
+  ASSERT_TRUE(s.runLine("type  5 0 \r", out));
+  EXPECT_EQ(b.text(), " 5 0 ");
 }
 
 TEST_F(TextFieldTest, ANonSelectableFieldTakesNeitherFocusNorTyping) {
