@@ -224,14 +224,22 @@ bool waitFor(Done done) {
   return done();
 }
 
+// A mixer on SDL's dummy device that lets it go after 20 ms of quiet, once it has.
+struct SleepingDevice : ::testing::Test {
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    s = SdlMixer::open(kData.string(), std::chrono::milliseconds(20));
+    ::unsetenv("SDL_AUDIODRIVER");
+    mixer = dynamic_cast<SdlMixer*>(s.get());
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
+  }
+  std::unique_ptr<SoundSystem> s;
+  SdlMixer* mixer = nullptr;
+};
+
 // The device is let go once nothing has sounded for the linger time and opened again for the next sound.
-TEST(SoundSystemOpen, LetsTheDeviceGoWhenSilentAndTakesItBackToPlay) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::unique_ptr<SoundSystem> s = SdlMixer::open(kData.string(), std::chrono::milliseconds(20));
-  ::unsetenv("SDL_AUDIODRIVER");
-  auto* mixer = dynamic_cast<SdlMixer*>(s.get());
-  ASSERT_NE(mixer, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
+TEST_F(SleepingDevice, IsTakenBackToPlayAndLetGoWhenSilent) {
   for (int round = 0; round < 2; ++round) {
     s->play("tone440_mono22k.mp3");
     EXPECT_EQ(s->liveChannels(), 1u);
@@ -242,13 +250,7 @@ TEST(SoundSystemOpen, LetsTheDeviceGoWhenSilentAndTakesItBackToPlay) {
 }
 
 // Moving the pointer wakes a sleeping device before any sound is asked for, and it sleeps again after.
-TEST(SoundSystemOpen, AnExpectedSoundWakesTheDeviceAhead) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::unique_ptr<SoundSystem> s = SdlMixer::open(kData.string(), std::chrono::milliseconds(20));
-  ::unsetenv("SDL_AUDIODRIVER");
-  auto* mixer = dynamic_cast<SdlMixer*>(s.get());
-  ASSERT_NE(mixer, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !mixer->deviceOpen(); }));
+TEST_F(SleepingDevice, WakesAheadOfAnExpectedSound) {
   s->expectSound();
   EXPECT_TRUE(waitFor([&] { return mixer->deviceOpen(); }));
   EXPECT_TRUE(waitFor([&] { return !mixer->deviceOpen(); })) << "no sound came: it sleeps again";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Clip.hpp"
 #include "support/SoundNames.hpp"
 #include "support/TestBook.hpp"
@@ -10,12 +12,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using test::soundNames;
 
-const char* kInnerPages = R"(
-class: Btn
-frames: 2
-layers:
-  - items:
-      - {rect: {x: -30, y: -20, w: 60, h: 40, fill: "#ccc"}}
+// A page holding the sub-page navigator with `frames` inner pages and page buttons of class `button`,
+// after the classes in `art`.
+std::string innerPages(int frames, const std::string& button, const std::string& art) {
+  return art + R"(
 ---
 class: Page
 layers:
@@ -23,12 +23,20 @@ layers:
       - {clip: Symbol3copy4_unit4_2_26, name: inner}
 ---
 class: Symbol3copy4_unit4_2_26
-frames: 3
+frames: )" + std::to_string(frames) + R"(
 layers:
   - items:
-      - {name: next_mc, clip: Btn, at: [600, 500]}
-      - {name: back_mc, clip: Btn, at: [100, 500]}
+      - {name: next_mc, clip: )" + button + R"(, at: [600, 500]}
+      - {name: back_mc, clip: )" + button + R"(, at: [100, 500]}
 )";
+}
+
+const std::string kInnerPages = innerPages(3, "Btn", R"(
+class: Btn
+frames: 2
+layers:
+  - items:
+      - {rect: {x: -30, y: -20, w: 60, h: 40, fill: "#ccc"}})");
 
 TEST(SubPageNavigator, NextStopsThenClicksAndBackShowsThePageFirst) {
   Book book = test::bookFromYaml("Page", kInnerPages);
@@ -63,7 +71,7 @@ TEST(SubPageNavigator, NextStopsThenClicksAndBackShowsThePageFirst) {
 
 // Page-button art from a publisher may hold clips of its own: a dimmed button must not take a click
 // through them.
-const char* kArrowsWithInnerClips = R"(
+const std::string kArrowsWithInnerClips = innerPages(2, "Arrow", R"(
 class: Art
 layers:
   - items:
@@ -73,20 +81,7 @@ class: Arrow
 frames: 2
 layers:
   - items:
-      - {name: art, clip: Art}
----
-class: Page
-layers:
-  - items:
-      - {clip: Symbol3copy4_unit4_2_26, name: inner}
----
-class: Symbol3copy4_unit4_2_26
-frames: 2
-layers:
-  - items:
-      - {name: next_mc, clip: Arrow, at: [600, 500]}
-      - {name: back_mc, clip: Arrow, at: [100, 500]}
-)";
+      - {name: art, clip: Art})");
 
 TEST(SubPageNavigator, ADimmedPageButtonTakesNoClickThroughTheClipsInItsArt) {
   Book book = test::bookFromYaml("Page", kArrowsWithInnerClips);
