@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kMaxBuildDepth = 48;  // a class that contains itself cannot recurse without end
 constexpr double kTweenStepMs = 1000.0 / 60;
+constexpr double kDoublePressMs = 500;
+constexpr double kDoublePressReach = 4;  // stage units the pointer may move between the two presses
 
 Node* hit(Node& n, Point p) {
   if (!n.visible()) return nullptr;
@@ -248,11 +250,25 @@ void Stage::pointerDown(Point p) {
   Node* target = hitTest(p);
   pressed_ = target ? target->weak_from_this() : std::weak_ptr<Node>{};
   if (!target) return;
-  if (TextField* field = target->asText(); field && field->isInput() && field->selectable()) {
-    setFocus(field);
-    if (focus() == field) field->placeCaret(field->globalToLocal(p), false);
-  }
+  if (TextField* field = target->asText(); field && field->isInput() && field->selectable()) pressInField(*field, p);
   bubble(Event::Press, target);
+}
+
+// Focuses the field and places its caret; a second press there soon after selects the word.
+void Stage::pressInField(TextField& field, Point p) {
+  setFocus(&field);
+  if (focus() != &field) return;
+  const Point local = field.globalToLocal(p);
+  const FieldPress& last = lastFieldPress_;
+  const bool again = last.field.lock().get() == &field && nowMs_ - last.atMs <= kDoublePressMs &&
+                     std::abs(p.x - last.where.x) <= kDoublePressReach && std::abs(p.y - last.where.y) <= kDoublePressReach;
+  if (again) {
+    field.selectWordAt(local);
+    lastFieldPress_ = {};
+    return;
+  }
+  field.placeCaret(local, false);
+  lastFieldPress_ = {field.weak_from_this(), nowMs_, p};
 }
 
 void Stage::pointerUp(Point p) {

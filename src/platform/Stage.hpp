@@ -151,9 +151,16 @@ class Stage {
   Point pointer_;
   std::vector<std::weak_ptr<Node>> hoverChain_;  // hovered target first, then its ancestors
   std::weak_ptr<Node> pressed_;
+  struct FieldPress {
+    std::weak_ptr<Node> field;
+    double atMs = 0;
+    Point where;
+  } lastFieldPress_;  // a second press soon after, at the same place, selects a word
   std::weak_ptr<Node> dragged_;
   Point dragOffset_;
   std::weak_ptr<Node> focus_;
+
+  void pressInField(TextField& field, Point p);
 };
 
 }  // namespace ebook

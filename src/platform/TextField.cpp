@@ -66,6 +66,22 @@ void TextField::placeCaret(Point local, bool extend) {
   changed();
 }
 
+void TextField::selectWordAt(Point local) {
+  if (!acceptsTyping()) return;
+  const std::size_t length = codePoints(spec_.value);
+  if (length == 0) return;
+  const auto isSpace = [&](std::size_t k) { return spec_.value[byteOffset(spec_.value, k)] == ' '; };
+  // The character just after the place, or the last one at the end.
+  const std::size_t at = std::min(caretAt(local.x), length - 1);
+  const bool space = isSpace(at);
+  std::size_t from = at, to = at + 1;
+  while (from > 0 && isSpace(from - 1) == space) --from;
+  while (to < length && isSpace(to) == space) ++to;
+  anchor_ = from;
+  caret_ = to;
+  changed();
+}
+
 // Measures the text before each place with the stage's measurer, as the field lays it out.
 std::size_t TextField::caretAt(double localX) const {
   const double x = localX - (spec_.origin.x + kInputPadding);

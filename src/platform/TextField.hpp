@@ -34,6 +34,8 @@ class TextField : public Node {
   // The pointer at `local` (this field's space): the caret goes to the nearest place between two
   // characters; with `extend` the selection runs from the anchor to there.
   void placeCaret(Point local, bool extend);
+  // Selects the word (the run of characters between spaces) at `local`, or the spaces there.
+  void selectWordAt(Point local);
 
   // Keyboard input while focused; a field that is not an editable, selectable input takes none.
   void type(const std::string& utf8);

@@ -95,6 +95,27 @@ TEST_F(TextFieldTest, ThePointerPlacesTheCaretAndDraggingSelectsWhatTypingReplac
   EXPECT_EQ(a.caret(), 1u) << "moving without the button held selects nothing";
 }
 
+TEST_F(TextFieldTest, ASecondPressSoonAfterSelectsTheWordThere) {
+  const Places x{b.spec().style.size / 2};
+  b.setText("red fox");
+  const Point onFox{x.at(5.3), 120};
+  s.clickAt(onFox);
+  s.advance(600);
+  s.clickAt(onFox);
+  EXPECT_FALSE(b.hasSelection()) << "too slow for a double press";
+  s.advance(200);
+  s.clickAt(onFox);
+  EXPECT_EQ(b.anchor(), 4u);
+  EXPECT_EQ(b.caret(), 7u);
+  s.stage().textInput("cat");
+  EXPECT_EQ(b.text(), "red cat");
+  s.advance(200);
+  s.clickAt({x.at(3.4), 120});
+  s.clickAt({x.at(3.4), 120});
+  EXPECT_EQ(b.anchor(), 3u) << "between words the space is the word";
+  EXPECT_EQ(b.caret(), 4u);
+}
+
 TEST_F(TextFieldTest, AScriptTypesTheRestOfItsLineSpacesIncluded) {
   s.stage().setFocus(&b);
   std::ostringstream out;
