@@ -17,6 +17,7 @@ namespace {
 constexpr double kMaxStepMs = 250;
 constexpr double kWindowedShare = 0.8;  // of the desktop, when full screen is left
 enum Phase { kMove, kDown, kUp };
+constexpr Point kAway{-1e6, -1e6};  // a stage point over nothing
 }  // namespace
 
 DesktopWindow::DesktopWindow(Stage& stage, const std::string& title) : stage_(stage), renderer_(stage) {
@@ -79,6 +80,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerLeft();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && bound_ == SDL_GetWindowSurface(window_))
         SDL_UpdateWindowSurface(window_);
       break;
@@ -101,6 +103,13 @@ void DesktopWindow::pointer(int x, int y, int phase) {
   if (!(p == stage_.pointerPos())) stage_.pointerMove(p);
   if (phase == kDown) stage_.pointerDown(p);
   if (phase == kUp) stage_.pointerUp(p);
+}
+
+// The pointer left the window (only possible when not full screen): what it was over is left too,
+// unless a button is held, when SDL goes on reporting moves outside and a drag must not jump.
+void DesktopWindow::pointerLeft() {
+  if (stage_.dragged() || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;
+  stage_.pointerMove(kAway);
 }
 
 void DesktopWindow::key(std::int32_t sym) {

@@ -33,6 +33,7 @@ class DesktopWindow {
  private:
   void handle(const SDL_Event& e);
   void pointer(int x, int y, int phase);
+  void pointerLeft();
   void key(std::int32_t sym);
   bool applyRequests();
   bool present();
