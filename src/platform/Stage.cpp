@@ -254,15 +254,17 @@ void Stage::pointerDown(Point p) {
   bubble(Event::Press, target);
 }
 
+bool Stage::FieldPress::repeatedBy(const TextField& f, double nowMs, Point p) const {
+  return field.lock().get() == &f && nowMs - atMs <= kDoublePressMs && std::abs(p.x - where.x) <= kDoublePressReach &&
+         std::abs(p.y - where.y) <= kDoublePressReach;
+}
+
 // Focuses the field and places its caret; a second press there soon after selects the word.
 void Stage::pressInField(TextField& field, Point p) {
   setFocus(&field);
   if (focus() != &field) return;
   const Point local = field.globalToLocal(p);
-  const FieldPress& last = lastFieldPress_;
-  const bool again = last.field.lock().get() == &field && nowMs_ - last.atMs <= kDoublePressMs &&
-                     std::abs(p.x - last.where.x) <= kDoublePressReach && std::abs(p.y - last.where.y) <= kDoublePressReach;
-  if (again) {
+  if (lastFieldPress_.repeatedBy(field, nowMs_, p)) {
     field.selectWordAt(local);
     lastFieldPress_ = {};
     return;

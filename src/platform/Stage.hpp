@@ -126,6 +126,7 @@ class Stage {
   bool anyPlaying() const;
   std::vector<std::shared_ptr<Node>> chainOf(Node* n) const;
   void bubble(Event e, Node* target);
+  void pressInField(TextField& field, Point p);
 
   const Book& book_;
   const ClipRegistry& registry_;
@@ -151,16 +152,16 @@ class Stage {
   Point pointer_;
   std::vector<std::weak_ptr<Node>> hoverChain_;  // hovered target first, then its ancestors
   std::weak_ptr<Node> pressed_;
+  // A second press soon after, at the same place, selects a word.
   struct FieldPress {
     std::weak_ptr<Node> field;
     double atMs = 0;
     Point where;
-  } lastFieldPress_;  // a second press soon after, at the same place, selects a word
+    bool repeatedBy(const TextField& f, double nowMs, Point p) const;
+  } lastFieldPress_;
   std::weak_ptr<Node> dragged_;
   Point dragOffset_;
   std::weak_ptr<Node> focus_;
-
-  void pressInField(TextField& field, Point p);
 };
 
 }  // namespace ebook
