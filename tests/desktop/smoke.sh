@@ -32,7 +32,7 @@ ln -s "$(cd "$book" && pwd)" "$work/app/book"
 start_xvfb $WIDTH $HEIGHT || fail "Xvfb did not start"
 
 # In sanitizer builds: leaks of system libraries are not the e-book's.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:print_suppressions=0"
 # The compiled form of the book goes to the scratch folder, not the user's cache.
 export XDG_CACHE_HOME="$work/cache"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$work/app/ebook" >"$work/ebook.log" 2>&1 &
