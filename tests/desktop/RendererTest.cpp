@@ -439,7 +439,8 @@ TEST_F(RendererTest, TextKeepsItsLayoutAtAnyScale) {
   EXPECT_NEAR(big.bottom, 2 * small.bottom, 3);
 }
 
-TEST_F(RendererTest, AFocusedInputFieldShowsACaretAndNoFocusRectangle) {
+// A two-letter input field in a 200 x 40 pale box at (300, 300).
+TextSpec twoLetterField() {
   TextSpec spec;
   spec.value = "ab";
   spec.input = true;
@@ -447,6 +448,11 @@ TEST_F(RendererTest, AFocusedInputFieldShowsACaretAndNoFocusRectangle) {
   spec.style.wrapWidth = 200;
   spec.height = 40;
   spec.boxFill = rgb(255, 255, 220);
+  return spec;
+}
+
+TEST_F(RendererTest, AFocusedInputFieldShowsACaretAndNoFocusRectangle) {
+  TextSpec spec = twoLetterField();
   spec.boxStroke = rgb(80, 80, 80);
   auto field = text(top(), spec);
   render();
@@ -476,14 +482,7 @@ TEST_F(RendererTest, AFocusedInputFieldShowsACaretAndNoFocusRectangle) {
 
 // Pressing at the text's start and dragging past its end selects it all, measured as it is drawn.
 TEST_F(RendererTest, SelectedTextHasAPaleBandBehindIt) {
-  TextSpec spec;
-  spec.value = "ab";
-  spec.input = true;
-  spec.origin = {300, 300};
-  spec.style.wrapWidth = 200;
-  spec.height = 40;
-  spec.boxFill = rgb(255, 255, 220);
-  auto field = text(top(), spec);
+  auto field = text(top(), twoLetterField());
   render();
   const auto bluish = [&] {
     int n = 0, right = -1;
