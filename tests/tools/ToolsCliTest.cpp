@@ -98,5 +98,74 @@ TEST(EbookCheckCli, WrongArgumentsShowTheUsage) {
   }
 }
 
+// Every tool answers --help and --version on standard output with exit 0, and meets an option it does
+// not take with the reason and its usage on standard error, exit 2.
+struct ToolCase {
+  const char* path;
+  const char* usage;
+};
+
+const ToolCase kTools[] = {
+    {EBOOK_CHECK_TOOL, "usage: ebook-check BOOK_DIR [--sounds]\n"},
+    {EBOOK_MEDIA_TOOL, "usage: ebook-media BOOK_DIR"},
+    {EBOOK_REPLAY_TOOL, "usage: ebook-replay BOOK_DIR SCRIPT\n"},
+    {EBOOK_MONKEY_TOOL, "usage: ebook-monkey BOOK_DIR [--seed S]"},
+};
+
+TEST(ToolsCli, HelpShowsTheUsageAndEveryOptionOnStandardOutput) {
+  for (const ToolCase& tool : kTools) {
+    const auto run = runTool({tool.path, "--help"}, scratch("cli-help"));
+    EXPECT_EQ(run.exitCode, 0) << tool.path;
+    EXPECT_EQ(run.out.rfind(tool.usage, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("  --help "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  --version "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "") << tool.path;
+  }
+}
+
+TEST(ToolsCli, VersionIsOneLineWithTheProgramsName) {
+  for (const ToolCase& tool : kTools) {
+    const auto run = runTool({tool.path, "--version"}, scratch("cli-version"));
+    EXPECT_EQ(run.exitCode, 0) << tool.path;
+    const std::string name = fs::path(tool.path).filename().string();
+    ASSERT_EQ(splitLines(run.out).size(), 1u) << run.out;
+    EXPECT_EQ(run.out.rfind(name + " ", 0), 0u) << run.out;
+    EXPECT_GT(run.out.size(), name.size() + 2);
+  }
+}
+
+TEST(ToolsCli, AWrongArgumentSaysWhatIsWrongAndShowsTheUsageOnStandardError) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frobnicate", "book"}, "unknown option '--frobnicate'"},
+      {{}, "missing BOOK_DIR"},
+      {{"book", "two", "three"}, "unexpected "},
+  };
+  for (const ToolCase& tool : kTools) {
+    const std::string name = fs::path(tool.path).filename().string();
+    for (const auto& [args, why] : cases) {
+      std::vector<std::string> argv{tool.path};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const auto run = runTool(argv, scratch("cli-wrong"));
+      EXPECT_EQ(run.exitCode, 2) << name << " " << why;
+      EXPECT_EQ(run.out, "") << name;
+      const auto lines = splitLines(run.err);
+      ASSERT_GE(lines.size(), 2u) << run.err;
+      EXPECT_EQ(lines[0].rfind(name + ": " + why, 0), 0u) << run.err;
+      EXPECT_EQ((lines[1] + "\n").rfind(tool.usage, 0), 0u) << run.err;
+    }
+  }
+}
+
+TEST(ToolsCli, ANumberOptionRefusesWhatIsNotAWholeNumber) {
+  for (const char* bad : {"x", "-3", "12abc", ""}) {
+    const auto run = runTool({EBOOK_MONKEY_TOOL, "book", "--steps", bad}, scratch("cli-number"));
+    EXPECT_EQ(run.exitCode, 2) << bad;
+    EXPECT_EQ(run.err.rfind(std::string("ebook-monkey: --steps takes a whole number, not '") + bad + "'", 0), 0u) << run.err;
+  }
+  const auto needsValue = runTool({EBOOK_MONKEY_TOOL, "book", "--seed"}, scratch("cli-number"));
+  EXPECT_EQ(needsValue.exitCode, 2);
+  EXPECT_EQ(needsValue.err.rfind("ebook-monkey: '--seed' needs a value", 0), 0u) << needsValue.err;
+}
+
 }  // namespace
 }  // namespace ebook

@@ -2,6 +2,7 @@
 if(TARGET ebook_media)
   ebook_tests(tools ebook_media)
   target_compile_definitions(test_tools PRIVATE
-    EBOOK_CHECK_TOOL="$<TARGET_FILE:ebook-check>" EBOOK_MEDIA_TOOL="$<TARGET_FILE:ebook-media>")
-  add_dependencies(test_tools ebook-check ebook-media)
+    EBOOK_CHECK_TOOL="$<TARGET_FILE:ebook-check>" EBOOK_MEDIA_TOOL="$<TARGET_FILE:ebook-media>"
+    EBOOK_REPLAY_TOOL="$<TARGET_FILE:ebook-replay>" EBOOK_MONKEY_TOOL="$<TARGET_FILE:ebook-monkey>")
+  add_dependencies(test_tools ebook-check ebook-media ebook-replay ebook-monkey)
 endif()

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/tools/cli/CommandLine.hpp"
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/ScriptedSession.hpp"
@@ -10,14 +11,25 @@
 #include "desktop/Screenshot.hpp"
 #endif
 
+namespace {
+
+const ebook::cli::ToolSpec kSpec{
+    "ebook-replay",
+    "BOOK_DIR SCRIPT",
+    "Runs a script of pupil actions against a book with no window: recorded sound, virtual time.\n"
+    "SCRIPT - reads the script from standard input. Exit status: 0 done, 2 a bad script or book.",
+    {},
+    {"BOOK_DIR", "SCRIPT"}};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: ebook-replay BOOK_DIR SCRIPT   (SCRIPT - reads standard input)\n";
-    return 2;
-  }
-  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  ebook::cli::CommandLine commandLine(kSpec);
+  const auto args = commandLine.parse(argc, argv);
+  if (!args) return commandLine.exitCode();
+  const auto book = ebook::loadBookOrReport(args->operands()[0], std::cerr);
   if (!book) return 2;
-  const std::string scriptPath = argv[2];
+  const std::string scriptPath = args->operands()[1];
   std::ifstream file;
   if (scriptPath != "-") {
     file.open(scriptPath);

@@ -6,15 +6,20 @@
 #include <string>
 
 #include "app/tools/check/BookCheck.hpp"
+#include "app/tools/cli/CommandLine.hpp"
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: ebook-check BOOK_DIR [--sounds]\n";
-  return 2;
-}
+const ebook::cli::ToolSpec kSpec{
+    "ebook-check",
+    "BOOK_DIR [--sounds]",
+    "Checks a book: every problem as a `file:line:column: what is wrong` line, then a summary.\n"
+    "Exit status: 0 complete, 1 problems found, 2 the book cannot be loaded or bad usage.",
+    {{"sounds", "", "list every sound the book can play (PATH, present|missing, TEXT) on standard output;\n"
+                    "problems and the summary then go to standard error"}},
+    {"BOOK_DIR"}};
 
 void printSounds(const ebook::check::SoundList& sounds, std::ostream& out) {
   for (const auto& [path, entry] : sounds.entries())
@@ -24,11 +29,12 @@ void printSounds(const ebook::check::SoundList& sounds, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return usage();
-  const bool sounds = argc == 3;
-  if (sounds && std::string(argv[2]) != "--sounds") return usage();
+  ebook::cli::CommandLine commandLine(kSpec);
+  const auto args = commandLine.parse(argc, argv);
+  if (!args) return commandLine.exitCode();
+  const bool sounds = args->has("sounds");
 
-  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  const auto book = ebook::loadBookOrReport(args->operands()[0], std::cerr);
   if (!book) {
     std::cerr << "the book cannot be loaded\n";
     return 2;

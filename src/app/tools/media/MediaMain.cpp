@@ -9,16 +9,29 @@
 #include <thread>
 
 #include "app/tools/check/BookCheck.hpp"
+#include "app/tools/cli/CommandLine.hpp"
 #include "app/tools/media/MediaMaker.hpp"
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 
+namespace {
+
+const ebook::cli::ToolSpec kSpec{
+    "ebook-media",
+    "BOOK_DIR",
+    "Makes the sample narration and effects the book can play and that are missing or out of date.\n"
+    "A file it did not make (a publisher's recording) is never touched.",
+    {},
+    {"BOOK_DIR"}};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: ebook-media BOOK_DIR\n";
-    return 2;
-  }
-  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  ebook::cli::CommandLine commandLine(kSpec);
+  const auto args = commandLine.parse(argc, argv);
+  if (!args) return commandLine.exitCode();
+  const std::string bookDir = args->operands()[0];
+  const auto book = ebook::loadBookOrReport(bookDir, std::cerr);
   if (!book) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
@@ -26,9 +39,9 @@ int main(int argc, char** argv) {
   const ebook::ClipRegistry registry = ebook::makeRegistry();
   const auto checked = ebook::check::checkBook(*book, registry, false);
   if (!checked.problems.empty())
-    std::cerr << "note: the book has " << checked.problems.size() << " problems; ebook-check " << argv[1] << " lists them\n";
+    std::cerr << "note: the book has " << checked.problems.size() << " problems; ebook-check " << bookDir << " lists them\n";
 
-  ebook::media_tool::MediaMaker maker(argv[1], std::max(1u, std::thread::hardware_concurrency()));
+  ebook::media_tool::MediaMaker maker(bookDir, std::max(1u, std::thread::hardware_concurrency()));
   const auto s = maker.make(checked.sounds, std::cerr, isatty(STDERR_FILENO) != 0);
   std::cerr << "ebook-media: " << checked.sounds.size() << " sounds: " << s.made << " made, " << s.upToDate
             << " up to date, " << s.failed << " failed (" << std::lround(s.seconds) << " s)\n";

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/tools/cli/CommandLine.hpp"
 #include "app/tools/monkey/BrokenMedia.hpp"
 #include "app/tools/monkey/KioskRun.hpp"
 #include "app/tools/monkey/MixerBackend.hpp"
@@ -31,7 +32,21 @@ struct Options {
   std::string brokenMedia;
 };
 
+const ebook::cli::ToolSpec kSpec{
+    "ebook-monkey",
+    "BOOK_DIR [--seed S] [--steps N | --kiosk HOURS] [--mixer | --broken-media CORPUS] [--trace]",
+    "A seeded random pupil on a book, headless, with every invariant checked after every step.\n"
+    "Exit status: 0 all held, 1 an invariant broke (its step and seed replay it), 2 bad usage.",
+    {{"seed", "S", "the random pupil's seed (1)"},
+     {"steps", "N", "how many steps to take (10000)"},
+     {"kiosk", "HOURS", "instead, lap the whole book for that many virtual hours; counts must stay flat"},
+     {"mixer", "", "play through the desktop mixer on the book's own media"},
+     {"broken-media", "CORPUS", "the desktop mixer on a scratch copy of the book whose every sound is broken"},
+     {"trace", "", "print every step"}},
+    {"BOOK_DIR"}};
+
 std::optional<std::uint64_t> number(const std::string& text) {
+  if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
   try {
     std::size_t used = 0;
     const unsigned long long v = std::stoull(text, &used);
@@ -41,44 +56,37 @@ std::optional<std::uint64_t> number(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<Options> parse(int argc, char** argv) {
+std::optional<Options> parse(ebook::cli::CommandLine& commandLine, int argc, char** argv) {
+  const auto args = commandLine.parse(argc, argv);
+  if (!args) return std::nullopt;
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if ((arg == "--seed" || arg == "--steps") && hasValue) {
-      auto v = number(argv[++i]);
-      if (!v) return std::nullopt;
-      (arg == "--seed" ? o.seed : o.steps) = *v;
-    } else if (arg == "--kiosk" && hasValue) {
-      auto v = number(argv[++i]);
-      if (!v || *v == 0) return std::nullopt;
-      o.kioskHours = double(*v);
-    } else if (arg == "--mixer") {
-      o.mixer = true;
-    } else if (arg == "--broken-media" && hasValue) {
-      o.brokenMedia = argv[++i];
-    } else if (arg == "--trace") {
-      o.trace = true;
-    } else if (o.bookDir.empty() && !arg.starts_with("--")) {
-      o.bookDir = arg;
-    } else {
-      return std::nullopt;
+  o.bookDir = args->operands()[0];
+  // A whole number at or above `least`, into `target`; false (after saying why) for anything else.
+  auto wholeNumber = [&](const std::string& name, std::uint64_t least, auto& target) {
+    const auto text = args->value(name);
+    if (!text) return true;
+    const auto v = number(*text);
+    if (v && *v >= least) {
+      target = decltype(+target)(*v);
+      return true;
     }
-  }
-  if (o.bookDir.empty()) return std::nullopt;
+    commandLine.refuse("--" + name + " takes a whole number" + (least > 0 ? " above 0" : "") + ", not '" + *text + "'");
+    return false;
+  };
+  if (!wholeNumber("seed", 0, o.seed) || !wholeNumber("steps", 0, o.steps) || !wholeNumber("kiosk", 1, o.kioskHours))
+    return std::nullopt;
+  o.mixer = args->has("mixer");
+  o.trace = args->has("trace");
+  o.brokenMedia = args->value("broken-media").value_or("");
   return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parse(argc, argv);
-  if (!options) {
-    std::cerr << "usage: ebook-monkey BOOK_DIR [--seed S] [--steps N | --kiosk HOURS] [--mixer | --broken-media CORPUS]"
-                 " [--trace]\n";
-    return 2;
-  }
+  ebook::cli::CommandLine commandLine(kSpec);
+  const auto options = parse(commandLine, argc, argv);
+  if (!options) return commandLine.exitCode();
   const auto book = ebook::loadBookOrReport(options->bookDir, std::cerr);
   if (!book) return 2;
   const ebook::ClipRegistry registry = ebook::makeRegistry();
