@@ -1,26 +1,38 @@
 #include "desktop/Mp3Decoder.hpp"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <mpg123.h>
+#include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 
 namespace ebook {
 
 namespace {
 constexpr std::size_t kChunkBytes = 16 * 1024;
-constexpr int kFrameBytes = 2 * sizeof(float);
-constexpr std::size_t kPutBytes = 2 * 384 * sizeof(float);  // a third of a stereo MP3 frame
+// A mono source is resampled this many frames at a time before it is doubled into stereo.
+constexpr std::size_t kMonoFrames = 1024;
+constexpr std::size_t kId3HeaderBytes = 10;
+constexpr unsigned char kId3FooterFlag = 0x10;
+
+// The length of the ID3v2 tag that `header` starts, or 0 when it starts none.
+off_t id3v2Length(const std::array<unsigned char, kId3HeaderBytes>& h) {
+  if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xff || h[4] == 0xff) return 0;
+  if ((h[6] | h[7] | h[8] | h[9]) & 0x80) return 0;  // a tag's size is syncsafe: not a tag
+  const off_t body = off_t(h[6]) << 21 | off_t(h[7]) << 14 | off_t(h[8]) << 7 | off_t(h[9]);
+  return off_t(kId3HeaderBytes) + body + ((h[5] & kId3FooterFlag) ? off_t(kId3HeaderBytes) : 0);
+}
 }  // namespace
 
-Mp3Decoder::Mp3Decoder() : chunk_(kChunkBytes) {}
+void Mp3Decoder::Handles::operator()(mpg123_handle_struct* mh) const { mpg123_delete(mh); }
+void Mp3Decoder::Handles::operator()(soxr* resampler) const { soxr_delete(resampler); }
+
+Mp3Decoder::Mp3Decoder() : chunk_(kChunkBytes), mono_(kMonoFrames) {}
 
 Mp3Decoder::~Mp3Decoder() {
-  if (stream_) SDL_FreeAudioStream(stream_);
-  if (mh_) mpg123_delete(mh_);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -29,24 +41,36 @@ bool Mp3Decoder::open(const std::string& file) {
   fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  mh_ = mpg123_new(nullptr, nullptr);
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || !skipTags()) return false;
+  mh_.reset(mpg123_new(nullptr, nullptr));
   if (!mh_) return false;
-  mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT | MPG123_NO_FRANKENSTEIN, 0);
-  if (mpg123_open_feed(mh_) != MPG123_OK) return false;
+  mpg123_param(mh_.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0);
+  if (mpg123_open_feed(mh_.get()) != MPG123_OK) return false;
   ended_ = false;
   return true;
+}
+
+// A picture in a tag can be megabytes: seeking past it keeps the first sample a few reads away.
+bool Mp3Decoder::skipTags() {
+  off_t at = 0;
+  for (;;) {
+    std::array<unsigned char, kId3HeaderBytes> header{};
+    const ssize_t n = ::pread(fd_, header.data(), header.size(), at);
+    if (n < 0) return false;
+    const off_t tag = n == ssize_t(header.size()) ? id3v2Length(header) : 0;
+    if (tag == 0) return ::lseek(fd_, at, SEEK_SET) == at;
+    at += tag;
+  }
 }
 
 std::size_t Mp3Decoder::decode(float* out, std::size_t maxFrames, int& readBudget) {
   std::size_t written = 0;
   while (written < maxFrames && !ended_) {
-    if (stream_) {
-      const int got = SDL_AudioStreamGet(stream_, out + 2 * written, int((maxFrames - written) * kFrameBytes));
-      if (got > 0) {
-        written += std::size_t(got) / kFrameBytes;
-        continue;
-      }
+    if (resampler_ && (pendingFrames_ > 0 || draining_)) {
+      const std::size_t made = resample(out + 2 * written, maxFrames - written);
+      written += made;
+      if (made == 0 && draining_) finishDrain();
+      continue;
     }
     if (inputDone_) {
       ended_ = true;
@@ -58,23 +82,19 @@ std::size_t Mp3Decoder::decode(float* out, std::size_t maxFrames, int& readBudge
 }
 
 Mp3Decoder::Step Mp3Decoder::decodeFrame(int& readBudget) {
-  if (pendingAt_ < pending_.size()) {
-    if (!putPending()) finishInput();
-    return Step::Produced;
-  }
   off_t frameNumber = 0;
   unsigned char* audio = nullptr;
   std::size_t bytes = 0;
-  const int r = mpg123_decode_frame(mh_, &frameNumber, &audio, &bytes);
+  const int r = mpg123_decode_frame(mh_.get(), &frameNumber, &audio, &bytes);
   if (r == MPG123_NEW_FORMAT) {
-    if (!setFormat()) finishInput();
+    takeFormat();
     return Step::Produced;
   }
   if (r == MPG123_OK) {
-    if (!stream_) return Step::Produced;
-    pending_.assign(audio, audio + bytes);
-    pendingAt_ = 0;
-    if (!putPending()) finishInput();
+    if (resampler_) {
+      pending_ = reinterpret_cast<const float*>(audio);
+      pendingFrames_ = bytes / (sizeof(float) * std::size_t(sourceChannels_));
+    }
     return Step::Produced;
   }
   if (r == MPG123_NEED_MORE) {
@@ -88,33 +108,66 @@ Mp3Decoder::Step Mp3Decoder::decodeFrame(int& readBudget) {
   return Step::Finished;
 }
 
-bool Mp3Decoder::putPending() {
-  const std::size_t n = std::min(kPutBytes, pending_.size() - pendingAt_);
-  const bool ok = SDL_AudioStreamPut(stream_, pending_.data() + pendingAt_, int(n)) == 0;
-  pendingAt_ += n;
-  return ok;
+// A joined file may change its rate or channels part-way: what the old format left in the resampler
+// plays out first.
+void Mp3Decoder::takeFormat() {
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(mh_.get(), &rate, &channels, &encoding) != MPG123_OK || encoding != MPG123_ENC_FLOAT_32 ||
+      channels < 1 || channels > 2 || rate <= 0) {
+    finishInput();
+  } else if (!resampler_) {
+    if (!startResampler(rate, channels)) finishInput();
+  } else if (rate != sourceRate_ || channels != sourceChannels_) {
+    nextRate_ = rate;
+    nextChannels_ = channels;
+    draining_ = true;
+  }
+}
+
+bool Mp3Decoder::startResampler(long rate, int channels) {
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  soxr_error_t error = nullptr;
+  resampler_.reset(soxr_create(double(rate), double(kRate), unsigned(channels), &error, nullptr, &quality, nullptr));
+  if (error || !resampler_) return false;
+  sourceRate_ = rate;
+  sourceChannels_ = channels;
+  return true;
+}
+
+// Resamples what is pending, or what the resampler still holds when draining, into up to `maxFrames`
+// stereo frames; returns how many it made.
+std::size_t Mp3Decoder::resample(float* out, std::size_t maxFrames) {
+  const bool mono = sourceChannels_ == 1;
+  float* into = mono ? mono_.data() : out;
+  const std::size_t room = mono ? std::min(maxFrames, mono_.size()) : maxFrames;
+  std::size_t used = 0, made = 0;
+  // A null input tells the resampler that no more is coming: it hands out the filter's tail.
+  soxr_process(resampler_.get(), draining_ ? nullptr : pending_, draining_ ? 0 : pendingFrames_, &used, into,
+               room, &made);
+  pending_ += used * std::size_t(sourceChannels_);
+  pendingFrames_ -= used;
+  if (mono)
+    for (std::size_t i = 0; i < made; ++i) out[2 * i] = out[2 * i + 1] = mono_[i];
+  return made;
+}
+
+void Mp3Decoder::finishDrain() {
+  resampler_.reset();
+  draining_ = false;
+  if (!inputDone_ && !startResampler(nextRate_, nextChannels_)) finishInput();
+}
+
+void Mp3Decoder::finishInput() {
+  inputDone_ = true;
+  pendingFrames_ = 0;
+  if (resampler_) draining_ = true;
 }
 
 bool Mp3Decoder::feed() {
   const ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
   if (n <= 0) return false;
-  return mpg123_feed(mh_, chunk_.data(), std::size_t(n)) == MPG123_OK;
-}
-
-void Mp3Decoder::finishInput() {
-  inputDone_ = true;
-  if (stream_) SDL_AudioStreamFlush(stream_);
-}
-
-bool Mp3Decoder::setFormat() {
-  long rate = 0;
-  int channels = 0, encoding = 0;
-  if (mpg123_getformat(mh_, &rate, &channels, &encoding) != MPG123_OK) return false;
-  if (encoding != MPG123_ENC_FLOAT_32 || channels < 1 || channels > 2) return false;
-  // A stream keeps one format (no stitched streams), so this happens once.
-  if (stream_) return false;
-  stream_ = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(channels), int(rate), AUDIO_F32SYS, 2, kRate);
-  return stream_ != nullptr;
+  return mpg123_feed(mh_.get(), chunk_.data(), std::size_t(n)) == MPG123_OK;
 }
 
 }  // namespace ebook

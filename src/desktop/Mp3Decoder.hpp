@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct mpg123_handle_struct;
-struct _SDL_AudioStream;
+struct soxr;
 
 namespace ebook {
 
 // Streams one MP3 file into 48 kHz interleaved stereo float frames. The file is read in small chunks
-// and fed to the decoder, so the first frames come out after a few kilobytes whatever the file's length,
-// and a corrupt or truncated file simply ends early.
+// and fed to the decoder, so the first frames come out after a few kilobytes whatever the file's length
+// (ID3v2 tags at its start are skipped by seeking), and a corrupt or truncated file simply ends early.
+// A file joined from several streams plays whole, even when their formats differ.
 class Mp3Decoder {
  public:
   static constexpr int kRate = 48000;
@@ -28,23 +30,40 @@ class Mp3Decoder {
   std::size_t decode(float* out, std::size_t maxFrames, int& readBudget);
   // True once every frame the file holds has been handed out.
   bool ended() const { return ended_; }
+  // The format of the stream being played, once its first frame is decoded (0 before).
+  long sourceRate() const { return sourceRate_; }
+  int sourceChannels() const { return sourceChannels_; }
 
  private:
   enum class Step { Produced, Starved, Finished };
-  Step decodeFrame(int& readBudget);
-  bool putPending();
-  bool feed();
-  void finishInput();
-  bool setFormat();
+  struct Handles {
+    void operator()(mpg123_handle_struct* mh) const;
+    void operator()(soxr* resampler) const;
+  };
 
-  mpg123_handle_struct* mh_ = nullptr;
-  _SDL_AudioStream* stream_ = nullptr;
+  Step decodeFrame(int& readBudget);
+  void takeFormat();
+  bool startResampler(long rate, int channels);
+  std::size_t resample(float* out, std::size_t maxFrames);
+  void finishDrain();
+  void finishInput();
+  bool skipTags();
+  bool feed();
+
+  std::unique_ptr<mpg123_handle_struct, Handles> mh_;
+  std::unique_ptr<soxr, Handles> resampler_;
   int fd_ = -1;
   std::vector<unsigned char> chunk_;
-  // A decoded frame not yet given to the resampler: it takes a part at a time, so the first samples
-  // are out after a fraction of a frame's resampling.
-  std::vector<unsigned char> pending_;
-  std::size_t pendingAt_ = 0;
+  std::vector<float> mono_;  // a mono source's resampled frames before they are doubled
+  // The decoded frame the resampler has not taken yet; mpg123 keeps it until the next decode call.
+  const float* pending_ = nullptr;
+  std::size_t pendingFrames_ = 0;
+  long sourceRate_ = 0;
+  int sourceChannels_ = 0;
+  // The resampler is draining: at the end of the input, or before the format changes to the next one.
+  bool draining_ = false;
+  long nextRate_ = 0;
+  int nextChannels_ = 0;
   bool inputDone_ = false;
   bool ended_ = true;
 };
