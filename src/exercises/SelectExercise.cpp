@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook {
 namespace {

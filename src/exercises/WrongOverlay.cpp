@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook {
 

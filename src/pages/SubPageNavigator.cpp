@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook {
 

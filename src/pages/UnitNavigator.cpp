@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/MediaPaths.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook {
 namespace {

@@ -1,8 +1,8 @@
 #include "readaloud/WordReader.hpp"
 
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/MediaPaths.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook {
 

@@ -2,7 +2,7 @@
 
 #include "platform/Clip.hpp"
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook {
 

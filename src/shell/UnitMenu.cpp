@@ -1,8 +1,8 @@
 #include "shell/UnitMenu.hpp"
 
 #include "platform/Stage.hpp"
-#include "shell/MediaPaths.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/MediaPaths.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exercises/ExerciseBook.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook::test {
 namespace {

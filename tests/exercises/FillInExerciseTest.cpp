@@ -2,7 +2,7 @@
 
 #include "exercises/ExerciseBook.hpp"
 #include "exercises/FillInExercise.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook::test {
 namespace {

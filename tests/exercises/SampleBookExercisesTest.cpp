@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "exercises/ExerciseBook.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 
 namespace ebook::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/Clip.hpp"
 #include "platform/Easing.hpp"
-#include "support/TestBook.hpp"
+#include "support/YamlBook.hpp"
 
 namespace ebook {
 namespace {

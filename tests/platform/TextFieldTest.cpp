@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "platform/Clip.hpp"
-#include "support/TestBook.hpp"
+#include "support/YamlBook.hpp"
 
 namespace ebook {
 namespace {

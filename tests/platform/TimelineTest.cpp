@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.hpp"
-#include "support/TestBook.hpp"
+#include "support/YamlBook.hpp"
 
 namespace ebook {
 namespace {

@@ -7,21 +7,9 @@
 
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
-#include "platform/ScriptedSession.hpp"
+#include "support/YamlBook.hpp"
 
 namespace ebook::test {
-
-// A book made from clip YAML written in the test, with the real registry of the e-book.
-inline Book bookFromYaml(const std::string& rootClass, const std::string& clipsYaml) {
-  Book book;
-  book.dir = "";  // no media folder: the recording backend lets every sound play for its set length
-  book.info.rootClass = rootClass;
-  std::vector<std::string> errors;
-  parseClips(clipsYaml, "clips/test.yaml", book.library, errors);
-  checkReferences(book.library, errors);
-  for (const auto& e : errors) ADD_FAILURE() << e;
-  return book;
-}
 
 // The sample book of the repository.
 inline const Book& sampleBook() {

@@ -2,7 +2,7 @@
 
 #include "app/tools/check/BookCheck.hpp"
 #include "content/Tables.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 #include "support/TestBook.hpp"
 
 namespace ebook {

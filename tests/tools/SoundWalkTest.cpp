@@ -3,7 +3,7 @@
 #include "app/tools/check/BookCheck.hpp"
 #include "app/tools/check/SpokenText.hpp"
 #include "platform/BookLoader.hpp"
-#include "shell/MediaPaths.hpp"
+#include "names/MediaPaths.hpp"
 #include "tools/MiniBook.hpp"
 
 namespace ebook {

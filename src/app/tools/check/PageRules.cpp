@@ -1,8 +1,8 @@
 #include "app/tools/check/PageRules.hpp"
 
 #include "content/Tables.hpp"
-#include "shell/MediaPaths.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/MediaPaths.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook::check {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/tools/check/ReadAloudRules.hpp"
 
-#include "shell/NumberedName.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook::check {
 namespace {

@@ -3,7 +3,7 @@
 #include "content/Tables.hpp"
 #include "platform/Clip.hpp"
 #include "platform/ScriptedSession.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook::check {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/Clip.hpp"
 #include "platform/TextField.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
-#include "shell/MediaPaths.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/MediaPaths.hpp"
+#include "names/NumberedName.hpp"
 #include "shell/UnitMenu.hpp"
 
 namespace ebook::check {

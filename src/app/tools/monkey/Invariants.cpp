@@ -10,7 +10,7 @@
 #include "platform/Stage.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 #include "shell/HoverFeedback.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook {
 namespace {

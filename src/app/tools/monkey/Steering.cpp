@@ -6,7 +6,7 @@
 #include "exercises/DragDropExercise.hpp"
 #include "platform/Stage.hpp"
 #include "shell/BookHost.hpp"
-#include "shell/NumberedName.hpp"
+#include "names/NumberedName.hpp"
 
 namespace ebook {
 namespace {
