@@ -1,0 +1,365 @@
+#include "platform/BookCodec.hpp"
+
+#include <cstring>
+#include <map>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/Hash.hpp"
+
+namespace ebook {
+namespace {
+
+// --- the model's fields, each type once ----------------------------------------------------------
+
+// Called qualified, so that no std:: function of the same name is ever a candidate.
+namespace model {
+
+template <class A>
+void visit(Point& p, A& a) {
+  a(p.x, p.y);
+}
+template <class A>
+void visit(Rect& r, A& a) {
+  a(r.left, r.top, r.right, r.bottom);
+}
+template <class A>
+void visit(Color& c, A& a) {
+  a(c.r, c.g, c.b, c.a);
+}
+template <class A>
+void visit(Paint& p, A& a) {
+  a(p.fill, p.stroke, p.strokeWidth);
+}
+template <class A>
+void visit(ShapeSpec& s, A& a) {
+  a(s.kind, s.points, s.radius, s.paint);
+}
+template <class A>
+void visit(TextStyle& s, A& a) {
+  a(s.font, s.size, s.bold, s.color, s.align, s.wrapWidth, s.lineSpacing);
+}
+template <class A>
+void visit(TextSpec& t, A& a) {
+  a(t.value, t.origin, t.height, t.style, t.input, t.maxChars, t.boxFill, t.boxStroke);
+}
+template <class A>
+void visit(ImageSpec& i, A& a) {
+  a(i.source, i.box);
+}
+template <class A>
+void visit(ClipRef& r, A& a) {
+  a(r.className);
+}
+template <class A>
+void visit(Transform& t, A& a) {
+  a(t.x, t.y, t.scaleX, t.scaleY, t.rotation, t.alpha);
+}
+template <class A>
+void visit(Keyframe& k, A& a) {
+  a(k.frame, k.x, k.y, k.scaleX, k.scaleY, k.rotation, k.alpha, k.ease, k.pos);
+}
+template <class A>
+void visit(Placement& p, A& a) {
+  a(p.first, p.last, p.name, p.content, p.transform, p.visible, p.mouse, p.keys, p.narration, p.pos);
+}
+template <class A>
+void visit(Layer& l, A& a) {
+  a(l.name, l.items);
+}
+template <class A>
+void visit(ClipClass& c, A& a) {
+  a(c.name, c.frames, c.labels, c.autoplay, c.layers, c.narration, c.pos, c.keyPos);
+}
+template <class A>
+void visit(BookInfo& i, A& a) {
+  a(i.width, i.height, i.fps, i.rootClass, i.title);
+}
+
+}  // namespace model
+
+// The last value of each enum in the form: a larger one read back is damage.
+constexpr ShapeSpec::Kind lastValue(ShapeSpec::Kind) { return ShapeSpec::Kind::Polyline; }
+constexpr Align lastValue(Align) { return Align::Right; }
+constexpr Ease lastValue(Ease) { return Ease::InOut; }
+
+template <class T>
+concept Number = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+template <class T>
+concept Enum = std::is_enum_v<T>;
+template <class T, class A>
+concept Visitable = requires(T& v, A& a) { model::visit(v, a); };
+
+// --- the three archives --------------------------------------------------------------------------
+
+class Writer {
+ public:
+  template <class... T>
+  void operator()(T&... fields) {
+    (field(fields), ...);
+  }
+  // visit() serves both directions, so it takes its object as changeable; writing only reads it.
+  template <class T>
+  void write(const T& v) {
+    field(const_cast<T&>(v));
+  }
+  std::string take() { return std::move(out_); }
+
+  template <Number T>
+  void field(T& v) {
+    out_.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  void field(bool& b) { out_.push_back(b ? 1 : 0); }
+  template <Enum E>
+  void field(E& e) {
+    field(reinterpret_cast<std::underlying_type_t<E>&>(e));
+  }
+  void field(std::string& s) {
+    count(s.size());
+    out_ += s;
+  }
+  template <class T>
+  void field(std::optional<T>& v) {
+    bool has = v.has_value();
+    field(has);
+    if (v) field(*v);
+  }
+  template <class T>
+  void field(std::vector<T>& items) {
+    count(items.size());
+    for (T& item : items) field(item);
+  }
+  template <class K, class V>
+  void field(std::map<K, V>& m) {
+    count(m.size());
+    for (auto& [key, value] : m) write(key), field(value);
+  }
+  template <class... T>
+  void field(std::variant<T...>& v) {
+    count(v.index());
+    std::visit([this](auto& alternative) { field(alternative); }, v);
+  }
+  // File names repeat on every position: each is written once and then named by its number.
+  void field(SourcePos& p) {
+    const auto [it, added] = files_.emplace(p.file, std::uint32_t(files_.size()));
+    write(it->second);
+    if (added) field(p.file);
+    field(p.line), field(p.column);
+  }
+  template <Visitable<Writer> T>
+  void field(T& v) {
+    model::visit(v, *this);
+  }
+
+ private:
+  void count(std::size_t n) { write(std::uint32_t(n)); }
+
+  std::string out_;
+  std::map<std::string, std::uint32_t> files_;
+};
+
+// Reads what Writer wrote. Every read checks the bytes left; after the first failure every read gives
+// a default value and ok() stays false, so a damaged form is dropped whole.
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return at_ == in_.size(); }
+
+  template <class... T>
+  void operator()(T&... fields) {
+    (field(fields), ...);
+  }
+
+  template <Number T>
+  void field(T& v) {
+    if (take(sizeof v)) std::memcpy(&v, in_.data() + at_ - sizeof v, sizeof v);
+  }
+  void field(bool& b) {
+    std::uint8_t byte = 0;
+    field(byte);
+    if (byte > 1) ok_ = false;
+    b = byte == 1;
+  }
+  template <Enum E>
+  void field(E& e) {
+    std::underlying_type_t<E> raw{};
+    field(raw);
+    if (raw < 0 || raw > std::underlying_type_t<E>(lastValue(E{}))) ok_ = false;
+    e = E(raw);
+  }
+  void field(std::string& s) {
+    const std::uint32_t n = count();
+    if (take(n)) s.assign(in_.data() + at_ - n, n);
+  }
+  template <class T>
+  void field(std::optional<T>& v) {
+    bool has = false;
+    field(has);
+    if (has) field(v.emplace());
+  }
+  template <class T>
+  void field(std::vector<T>& items) {
+    items.resize(count());
+    for (T& item : items) field(item);
+  }
+  template <class K, class V>
+  void field(std::map<K, V>& m) {
+    const std::uint32_t n = count();
+    for (std::uint32_t i = 0; i < n && ok_; ++i) {
+      K key{};
+      field(key);
+      field(m[key]);
+    }
+  }
+  template <class... T>
+  void field(std::variant<T...>& v) {
+    const std::uint32_t index = count();
+    if (index >= sizeof...(T)) ok_ = false;
+    if (ok_) emplaceAt<0>(v, index);
+  }
+  void field(SourcePos& p) {
+    std::uint32_t index = 0;
+    field(index);
+    if (index == files_.size()) field(files_.emplace_back());
+    if (index < files_.size())
+      p.file = files_[index];
+    else
+      ok_ = false;
+    field(p.line), field(p.column);
+  }
+  template <Visitable<Reader> T>
+  void field(T& v) {
+    model::visit(v, *this);
+  }
+
+  // A count of items. Each item takes at least one byte, so a count above the bytes left is damage,
+  // not a huge allocation.
+  std::uint32_t count() {
+    std::uint32_t n = 0;
+    field(n);
+    if (n > in_.size() - at_) ok_ = false;
+    return ok_ ? n : 0;
+  }
+
+ private:
+  bool take(std::size_t n) {
+    if (!ok_ || n > in_.size() - at_) return ok_ = false;
+    at_ += n;
+    return true;
+  }
+  template <std::size_t I, class V>
+  void emplaceAt(V& v, std::uint32_t index) {
+    if constexpr (I < std::variant_size_v<V>) {
+      if (index == I)
+        field(v.template emplace<I>());
+      else
+        emplaceAt<I + 1>(v, index);
+    }
+  }
+
+  std::string_view in_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+  std::vector<std::string> files_;
+};
+
+// Walks the types (on default values) and hashes what each field is: its kind, size and, for an enum,
+// its range. Containers contribute their element type once.
+class Signer {
+ public:
+  template <class... T>
+  void operator()(T&... fields) {
+    (field(fields), ...);
+  }
+  template <class T>
+  void sign() {
+    T value{};
+    field(value);
+  }
+  std::uint64_t value() const { return hash_.value; }
+
+  template <Number T>
+  void field(T&) {
+    mark('n', sizeof(T) * 4 + std::is_floating_point_v<T> * 2 + std::is_signed_v<T>);
+  }
+  void field(bool&) { mark('b'); }
+  template <Enum E>
+  void field(E&) {
+    mark('e', sizeof(E) * 1000 + std::size_t(lastValue(E{})));
+  }
+  void field(std::string&) { mark('s'); }
+  void field(SourcePos&) { mark('p'); }
+  template <class T>
+  void field(std::optional<T>&) {
+    mark('o');
+    sign<T>();
+  }
+  template <class T>
+  void field(std::vector<T>&) {
+    mark('v');
+    sign<T>();
+  }
+  template <class K, class V>
+  void field(std::map<K, V>&) {
+    mark('m');
+    sign<K>();
+    sign<V>();
+  }
+  template <class... T>
+  void field(std::variant<T...>&) {
+    mark('x', sizeof...(T));
+    (sign<T>(), ...);
+  }
+  template <Visitable<Signer> T>
+  void field(T& v) {
+    mark('{');
+    model::visit(v, *this);
+    mark('}');
+  }
+
+ private:
+  void mark(char kind, std::size_t detail = 0) { hash_.add(std::uint64_t(kind)).add(std::uint64_t(detail)); }
+
+  Hash hash_;
+};
+
+}  // namespace
+
+std::string BookCodec::write(const Book& book) {
+  Writer w;
+  w.write(book.info);
+  w.write(book.infoPos);
+  w.write(std::uint32_t(book.library.all().size()));
+  for (const auto& [name, cls] : book.library.all()) w.write(*cls);
+  return w.take();
+}
+
+std::optional<Book> BookCodec::read(std::string_view bytes, const std::string& dir) {
+  Reader r(bytes);
+  Book book;
+  book.dir = dir;
+  r(book.info, book.infoPos);
+  const std::uint32_t classes = r.count();
+  for (std::uint32_t i = 0; i < classes && r.ok(); ++i) {
+    ClipClass cls;
+    r(cls);
+    if (!book.library.add(std::move(cls))) return std::nullopt;
+  }
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return book;
+}
+
+std::uint64_t BookCodec::layoutSignature() {
+  static const std::uint64_t signature = [] {
+    Signer s;
+    s.sign<BookInfo>();
+    s.sign<SourcePos>();
+    s.sign<ClipClass>();
+    return s.value();
+  }();
+  return signature;
+}
+
+}  // namespace ebook
