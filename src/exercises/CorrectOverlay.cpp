@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Stage.hpp"
 #include "names/MediaPaths.hpp"
+#include "platform/Stage.hpp"
 
 namespace ebook {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Stage.hpp"
 #include "names/MediaPaths.hpp"
+#include "platform/Stage.hpp"
 
 namespace ebook {
 namespace {

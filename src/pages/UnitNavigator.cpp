@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Stage.hpp"
 #include "names/MediaPaths.hpp"
 #include "names/NumberedName.hpp"
+#include "platform/Stage.hpp"
 
 namespace ebook {
 namespace {
@@ -65,7 +65,6 @@ void UnitNavigator::highlightSectionInEffect() {
   if (label.empty()) return;
   stage().log().write(label);
   const unsigned section = indexAfter(label, 2);
-  currentButtonNum1 = currentButtonNum2 = section;
   if (Clip* t = tab(section)) t->showFrame(2);
 }
 
@@ -76,7 +75,7 @@ void UnitNavigator::nextFun(const EventInfo&) {
   // The new page's components run their set-ups inside showFrame, before the click and the
   // narration start, so a sound one of them plays in its set-up is cut on narrated pages.
   showFrame(std::min(currentFrame() + 1, totalFrames()));
-  myChannel = myExternalSound.play();
+  myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
   enableBack(child("back_mc"), color);
@@ -87,18 +86,17 @@ void UnitNavigator::backFun(const EventInfo&) {
   stage().sound().stopAll();
   // Entering page 1 runs the page-1 set-up right here (narration, back dimmed, first tab lit).
   showFrame(std::max(currentFrame() - 1, 1));
-  myChannel = myExternalSound.play();
+  myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
   setPageButton(child("next_mc"), PageButtonState::Normal, color);
   highlightSectionInEffect();
 }
 
 void UnitNavigator::threeButton(const EventInfo& e) {
-  currentButton = e.currentTarget;
-  currentButtonNum = indexAfter(currentButton->name(), 3);
+  const unsigned section = indexAfter(e.currentTarget->name(), 3);
   stage().sound().stopAll();
-  showTab(currentButtonNum);
-  showFrame(numbered("fr", currentButtonNum));
+  showTab(section);
+  showFrame(numbered("fr", section));
   setPageButton(child("next_mc"), PageButtonState::Normal, color);
   setPageButton(child("back_mc"), PageButtonState::Normal, color);
   if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);

@@ -40,11 +40,7 @@ class UnitNavigator : public Clip {
   UnitNavigatorParams params_;
   ColorObject color;
   Sound myExternalSound;
-  ChannelId myChannel = 0;
   NarrationSlot title_;  // titleSound, titleChannel
-  Node* currentButton = nullptr;
-  unsigned currentButtonNum = 0;
-  unsigned currentButtonNum1 = 0, currentButtonNum2 = 0;
 };
 
 }  // namespace ebook

@@ -131,11 +131,6 @@ void Node::removeListener(Event e, const HandlerKey& key) {
   if (dispatchDepth_ == 0) std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
 }
 
-bool Node::hasListener(Event e, const HandlerKey& key) const {
-  return std::any_of(listeners_.begin(), listeners_.end(),
-                     [&](const Listener& l) { return !l.removed && l.event == e && l.handler.key == key; });
-}
-
 std::size_t Node::listenerCount(Event e) const {
   return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(),
                                                 [&](const Listener& l) { return !l.removed && l.event == e; }));

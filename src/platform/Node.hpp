@@ -97,13 +97,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void off(Event e, Owner* owner, void (Owner::*method)(const EventInfo&)) {
     removeListener(e, Handler::of(owner, method).key);
   }
-  template <class Owner>
-  bool hasListener(Event e, Owner* owner, void (Owner::*method)(const EventInfo&)) const {
-    return hasListener(e, Handler::of(owner, method).key);
-  }
   void addListener(Event e, Handler h);
   void removeListener(Event e, const HandlerKey& key);
-  bool hasListener(Event e, const HandlerKey& key) const;
   std::size_t listenerCount(Event e) const;
   // The keys of the live listeners for e, in the order they run; for tools that check the wiring.
   std::vector<HandlerKey> listenerKeys(Event e) const;

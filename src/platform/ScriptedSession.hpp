@@ -58,7 +58,6 @@ class ScriptedSession {
   int runScript(std::istream& in, std::ostream& out, std::ostream& err);
 
  private:
-  double now_ = 0;
   RecordingSound sound_;
   std::unique_ptr<Stage> stage_;
   Shooter shooter_;

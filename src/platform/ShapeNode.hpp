@@ -20,7 +20,6 @@ class ImageNode : public Node {
  public:
   ImageNode(Stage& stage, ImageSpec spec) : Node(stage, NodeKind::Image), spec_(std::move(spec)) {}
   const ImageSpec& spec() const { return spec_; }
-  void setBox(Rect box) { spec_.box = box; changed(); }
   Rect ownBounds() const override { return spec_.box; }
   bool ownContains(Point p) const override { return spec_.box.contains(p); }
 

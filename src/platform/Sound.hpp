@@ -28,7 +28,6 @@ class NarrationSlot {
   void clear(SoundSystem& system);
   bool empty() const { return channel_ == 0; }
   const std::string& path() const { return path_; }
-  ChannelId channel() const { return channel_; }
 
  private:
   std::string path_;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Clip.hpp"
+#include "platform/Utf8.hpp"
 
 namespace ebook {
 namespace {
@@ -196,11 +197,11 @@ Rect Stage::measure(const TextSpec& spec) const {
   if (measurer_) return measurer_(spec);
   // An estimate for headless runs: the renderer installs the real measurer.
   std::size_t lines = 1, longest = 0, current = 0;
-  for (unsigned char ch : spec.value) {
+  for (char ch : spec.value) {
     if (ch == '\n') {
       ++lines;
       current = 0;
-    } else if ((ch & 0xC0) != 0x80) {
+    } else if (!utf8::isContinuation(ch)) {
       longest = std::max(longest, ++current);
     }
   }

@@ -21,7 +21,6 @@ class Clip;
 // Requests the book makes of the desktop; the window acts on them, headless runs record them.
 struct DesktopRequests {
   bool fullScreen = false;
-  bool focusRectOff = false;
   bool quit = false;
 };
 

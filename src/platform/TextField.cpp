@@ -4,38 +4,11 @@
 #include <cmath>
 
 #include "platform/Stage.hpp"
+#include "platform/Utf8.hpp"
 
 namespace ebook {
-namespace {
-
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-std::size_t codePoints(const std::string& s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += !isContinuation(c);
-  return n;
-}
-
-// Byte offset of the code point at index `cp`.
-std::size_t byteOffset(const std::string& s, std::size_t cp) {
-  std::size_t i = 0;
-  while (i < s.size() && cp > 0) {
-    ++i;
-    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
-    --cp;
-  }
-  return i;
-}
-
-std::string firstCodePoint(const std::string& s, std::size_t& pos) {
-  std::size_t end = pos + 1;
-  while (end < s.size() && isContinuation(static_cast<unsigned char>(s[end]))) ++end;
-  std::string cp = s.substr(pos, end - pos);
-  pos = end;
-  return cp;
-}
-
-}  // namespace
+using utf8::byteOffset;
+using utf8::codePoints;
 
 TextField::TextField(Stage& stage, TextSpec spec) : Node(stage, NodeKind::Text), spec_(std::move(spec)) {
   selectable_ = spec_.input;
@@ -116,7 +89,9 @@ void TextField::type(const std::string& utf8) {
   eraseSelection();
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    std::string cp = firstCodePoint(utf8, pos);
+    const std::size_t end = utf8::nextBoundary(utf8, pos);
+    const std::string cp = utf8.substr(pos, end - pos);
+    pos = end;
     if (cp == "\n" || cp == "\r" || cp == "\t") continue;
     if (spec_.maxChars > 0 && codePoints(spec_.value) >= std::size_t(spec_.maxChars)) break;
     spec_.value.insert(byteOffset(spec_.value, caret_), cp);

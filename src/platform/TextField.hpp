@@ -41,10 +41,9 @@ class TextField : public Node {
   void type(const std::string& utf8);
   void key(Key k);
 
-  // Measured box of the text in local space; set by the renderer's measurer when it is known.
+  // The text's box in local space, measured by the stage's measurer once per text.
   Rect ownBounds() const override;
   bool ownContains(Point p) const override { return ownBounds().contains(p); }
-  void setMeasured(Rect box) const { measured_ = box; }
 
  private:
   bool acceptsTyping() const;

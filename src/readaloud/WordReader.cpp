@@ -1,8 +1,8 @@
 #include "readaloud/WordReader.hpp"
 
-#include "platform/Stage.hpp"
 #include "names/MediaPaths.hpp"
 #include "names/NumberedName.hpp"
+#include "platform/Stage.hpp"
 
 namespace ebook {
 

@@ -1,8 +1,8 @@
 #include "shell/HoverFeedback.hpp"
 
+#include "names/MediaPaths.hpp"
 #include "platform/Clip.hpp"
 #include "platform/Stage.hpp"
-#include "names/MediaPaths.hpp"
 
 namespace ebook {
 

@@ -13,7 +13,6 @@ void RootScreen::enteredFrame(int frame) {
 
 void RootScreen::startFrameSetUp() {
   stage().desktop().fullScreen = true;
-  stage().desktop().focusRectOff = true;
   stop();
   hover_.loadPop();
   if (Node* exit = child("exit_btn")) {

@@ -2,8 +2,8 @@
 
 #include "app/tools/check/BookCheck.hpp"
 #include "app/tools/check/SpokenText.hpp"
-#include "platform/BookLoader.hpp"
 #include "names/MediaPaths.hpp"
+#include "platform/BookLoader.hpp"
 #include "tools/MiniBook.hpp"
 
 namespace ebook {

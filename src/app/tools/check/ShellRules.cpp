@@ -1,9 +1,9 @@
 #include "app/tools/check/ShellRules.hpp"
 
 #include "content/Tables.hpp"
+#include "names/NumberedName.hpp"
 #include "platform/Clip.hpp"
 #include "platform/ScriptedSession.hpp"
-#include "names/NumberedName.hpp"
 
 namespace ebook::check {
 namespace {

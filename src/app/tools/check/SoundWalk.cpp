@@ -5,11 +5,11 @@
 #include "app/tools/check/BoundKinds.hpp"
 #include "app/tools/check/ReadAloudRules.hpp"
 #include "app/tools/check/SpokenText.hpp"
+#include "names/MediaPaths.hpp"
+#include "names/NumberedName.hpp"
 #include "platform/Clip.hpp"
 #include "platform/TextField.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
-#include "names/MediaPaths.hpp"
-#include "names/NumberedName.hpp"
 #include "shell/UnitMenu.hpp"
 
 namespace ebook::check {

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "app/tools/monkey/TreeScan.hpp"
+#include "names/NumberedName.hpp"
 #include "pages/PageButton.hpp"
 #include "pages/UnitNavigator.hpp"
 #include "platform/RecordingSound.hpp"
 #include "platform/Stage.hpp"
+#include "platform/Utf8.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 #include "shell/HoverFeedback.hpp"
-#include "names/NumberedName.hpp"
 
 namespace ebook {
 namespace {
@@ -208,8 +209,8 @@ std::optional<std::string> Invariants::fields(const TreeScan& scan) {
   for (Node* n : scan.inputs()) {
     ++checks_;
     const TextField& t = *n->asText();
-    const auto chars = std::count_if(t.text().begin(), t.text().end(), [](char c) { return (c & 0xC0) != 0x80; });
-    if (t.maxChars() > 0 && chars > t.maxChars())
+    const std::size_t chars = utf8::codePoints(t.text());
+    if (t.maxChars() > 0 && chars > std::size_t(t.maxChars()))
       return nameOf(*n) + " holds " + std::to_string(chars) + " characters, more than its " + std::to_string(t.maxChars());
   }
   return std::nullopt;

@@ -6,11 +6,11 @@
 #include "exercises/ChoicePanel.hpp"
 #include "exercises/DragDropExercise.hpp"
 #include "exercises/FillInExercise.hpp"
+#include "names/NumberedName.hpp"
 #include "pages/SubPageNavigator.hpp"
 #include "platform/Stage.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 #include "shell/BookHost.hpp"
-#include "names/NumberedName.hpp"
 
 namespace ebook {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "app/tools/monkey/TreeScan.hpp"
 #include "exercises/DragDropExercise.hpp"
+#include "names/NumberedName.hpp"
 #include "platform/Stage.hpp"
 #include "shell/BookHost.hpp"
-#include "names/NumberedName.hpp"
 
 namespace ebook {
 namespace {
