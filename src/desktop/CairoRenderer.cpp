@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "desktop/TextPainter.hpp"
+#include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 
 namespace ebook {
 

@@ -6,8 +6,10 @@
 
 #include "desktop/ImageCache.hpp"
 #include "desktop/TextPainter.hpp"
+#include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 
 namespace ebook {
 

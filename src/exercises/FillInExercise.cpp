@@ -82,7 +82,7 @@ void FillInExercise::init() {
   if (!wordArr.empty()) stage().setFocus(wordArr.front());
   if (Node* check = child("checkBtn")) {
     check->on(Event::Click, this, &FillInExercise::checkWords);
-    check->setTakesClicks(true);
+    check->setTakesClicks(Node::Clicks::Taken);
     check->setHandCursor(true);
   }
   if (Node* again = child("againBtn")) {
@@ -95,7 +95,7 @@ void FillInExercise::init() {
 void FillInExercise::onFocusIn(const EventInfo&) {
   if (Node* check = child("checkBtn")) {
     check->setHandCursor(true);
-    check->setTakesClicks(true);
+    check->setTakesClicks(Node::Clicks::Taken);
   }
 }
 
@@ -116,7 +116,7 @@ void FillInExercise::checkWords(const EventInfo&) {
   Node* again = child("againBtn");
   if (again) again->setVisible(true);
   overlays_.showCorrect(Handler::of(this, &FillInExercise::removegood));
-  if (Node* check = child("checkBtn")) check->setTakesClicks(false);
+  if (Node* check = child("checkBtn")) check->setTakesClicks(Node::Clicks::Refused);
   if (again) {
     again->setTakesPointer(true);
     again->setHandCursor(true);
@@ -144,7 +144,7 @@ void FillInExercise::playAgain(const EventInfo&) {
   if (Node* check = child("checkBtn")) {
     check->setVisible(true);
     check->off(Event::Click, this, &FillInExercise::checkWords);
-    check->setTakesClicks(true);
+    check->setTakesClicks(Node::Clicks::Taken);
   }
   if (Node* again = child("againBtn")) again->off(Event::Click, this, &FillInExercise::playAgain);
   overlays_.clearForTryAgain();

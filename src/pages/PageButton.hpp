@@ -23,7 +23,7 @@ struct ColorObject {
 inline void setPageButton(Node* button, PageButtonState state, ColorObject& color) {
   if (!button) return;
   const bool normal = state == PageButtonState::Normal;
-  button->setTakesClicks(normal);
+  button->setTakesClicks(normal ? Node::Clicks::Taken : Node::Clicks::Refused);
   button->setHandCursor(normal);
   button->setColorAdjust(color.set_brightness(normal ? 0 : kDimmedBrightness));
 }
@@ -32,7 +32,7 @@ inline void setPageButton(Node* button, PageButtonState state, ColorObject& colo
 // is normal.
 inline void enableBack(Node* back, ColorObject& color) {
   if (!back) return;
-  back->setTakesClicks(true);
+  back->setTakesClicks(Node::Clicks::Taken);
   back->setColorAdjust(color.set_brightness(0));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
 #include "platform/TextField.hpp"
@@ -10,12 +11,24 @@
 
 namespace ebook {
 
-Clip::Clip(Stage& stage, const ClipClass& cls) : Node(stage, NodeKind::Clip), cls_(&cls) {}
+namespace {
+
+constexpr int kMaxBuildDepth = 48;  // a class that contains itself cannot recurse without end
+
+}  // namespace
+
+Clip::Clip(Stage& stage, const ClipClass& cls) : Node(stage, NodeKind::Clip), cls_(&cls), playing_(cls.autoplay) {}
+
+std::shared_ptr<Clip> Clip::create(Stage& stage, const std::string& className) {
+  auto clip = stage.instantiate(className);
+  if (clip) clip->enter(1);
+  return clip;
+}
 
 void Clip::showFrame(int frame) {
   playing_ = false;
   frame = std::clamp(frame, 1, totalFrames());
-  if (frame != frame_) enterFrame(frame);
+  if (frame != frame_) enter(frame);
 }
 
 bool Clip::showFrame(const std::string& label) {
@@ -28,7 +41,7 @@ bool Clip::showFrame(const std::string& label) {
 void Clip::playFrom(int frame) {
   playing_ = true;
   frame = std::clamp(frame, 1, totalFrames());
-  if (frame != frame_) enterFrame(frame);
+  if (frame != frame_) enter(frame);
 }
 
 void Clip::play() { playing_ = true; }
@@ -36,32 +49,43 @@ void Clip::play() { playing_ = true; }
 void Clip::advanceFrame() {
   if (!playing_) return;
   const int next = frame_ >= totalFrames() ? 1 : frame_ + 1;
-  if (next != frame_) enterFrame(next);
+  if (next != frame_) enter(next);
 }
 
 bool Clip::isTimelineChild(const Node* node) const {
   return std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.node.lock().get() == node; });
 }
 
+// The clips one entry built, children before their parents, waiting for their frame-1 scripts.
+struct Clip::Entry {
+  std::vector<std::weak_ptr<Clip>> fresh;
+  int depth = 0;  // of the clip being built below the one entering
+};
+
 // Entering a frame, synchronously and in this order: discard the children whose span excludes it;
-// build the new ones (each with its whole subtree, no script yet, so every new node exists before any
-// script looks for a sibling); apply keyframes; run the new clips' frame-1 scripts, children before
-// parents; run this clip's own script. Children first means a sound that a new component starts in its
-// set-up is cut when the page's own narration starts after it.
-void Clip::enterFrame(int frame) {
+// build the new ones, each with its whole subtree on its own frame 1 and no script yet (so every new
+// node exists before any script looks for a sibling); apply keyframes; run the new clips' frame-1
+// scripts, children before parents; run this clip's own script. Children first means a sound that a
+// new component starts in its set-up is cut when the page's own narration starts after it.
+// A clip made by code enters its frame 1 the same way. A new child enters its frame 1 within its
+// parent's entry (`outer`): it only builds, and the outermost entry runs every script once the whole
+// subtree exists. A script may remove a clip built with it; that clip's script is then skipped.
+void Clip::enter(int frame, Entry* outer) {
   Stage::Operation op(stage_);
+  Entry own;
+  Entry& entry = outer ? *outer : own;
   frame_ = frame;
   changed();
-  std::vector<std::weak_ptr<Clip>> fresh;
-  syncChildren(frame, fresh);
-  stage_.runFirstFrameScripts(fresh);
-  enteredFrame(frame);
-}
-
-void Clip::syncChildren(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
   removeChildrenOutside(frame);
-  buildChildrenOn(frame, fresh);
+  buildChildrenOn(frame, entry);
   applyKeyframes(frame);
+  if (outer) {
+    outer->fresh.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
+    return;
+  }
+  for (const auto& weak : own.fresh)
+    if (auto clip = weak.lock(); clip && clip->parent()) clip->enteredFrame(1);
+  enteredFrame(frame);
 }
 
 void Clip::removeChildrenOutside(int frame) {
@@ -77,7 +101,7 @@ void Clip::removeChildrenOutside(int frame) {
 
 // Timeline children keep their authored order among themselves; children added by code stay above.
 // Placements come in depth order, so each new child goes right after the timeline child before it.
-void Clip::buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
+void Clip::buildChildrenOn(int frame, Entry& entry) {
   std::unordered_map<const Placement*, Node*> placed;
   for (const Placed& p : placed_) {
     auto n = p.node.lock();
@@ -92,7 +116,7 @@ void Clip::buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
         continue;
       }
       if (!placement.spans(frame)) continue;
-      auto node = buildChild(placement, fresh);
+      auto node = buildChild(placement, entry);
       if (!node) continue;
       insertChild(node, cursor++);
       placed_.push_back({&placement, node});
@@ -100,10 +124,16 @@ void Clip::buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh) {
   }
 }
 
-std::shared_ptr<Node> Clip::buildChild(const Placement& placement, std::vector<std::weak_ptr<Clip>>& fresh) {
+std::shared_ptr<Node> Clip::buildChild(const Placement& placement, Entry& entry) {
   std::shared_ptr<Node> node;
   if (auto* ref = std::get_if<ClipRef>(&placement.content)) {
-    node = stage_.build(ref->className, fresh);
+    if (entry.depth >= kMaxBuildDepth) return nullptr;
+    if (auto clip = stage_.instantiate(ref->className)) {
+      ++entry.depth;
+      clip->enter(1, &entry);
+      --entry.depth;
+      node = std::move(clip);
+    }
   } else if (auto* shape = std::get_if<ShapeSpec>(&placement.content)) {
     node = std::make_shared<ShapeNode>(stage_, *shape);
   } else if (auto* text = std::get_if<TextSpec>(&placement.content)) {

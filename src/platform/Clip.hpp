@@ -13,6 +13,9 @@ namespace ebook {
 class Clip : public Node {
  public:
   Clip(Stage& stage, const ClipClass& cls);
+  // Makes an instance of an authored class with its whole subtree and enters its frame 1, running the
+  // frame-1 scripts (children first). nullptr for an unknown class.
+  static std::shared_ptr<Clip> create(Stage& stage, const std::string& className);
   Clip* asClip() override { return this; }
   const std::string& className() const override { return cls_->name; }
   const ClipClass& clipClass() const { return *cls_; }
@@ -40,17 +43,16 @@ class Clip : public Node {
   virtual void enteredFrame(int /*frame*/) {}
 
  private:
-  friend class Stage;
   struct Placed {
     const Placement* placement;
     std::weak_ptr<Node> node;
   };
-  void enterFrame(int frame);
-  void syncChildren(int frame, std::vector<std::weak_ptr<Clip>>& fresh);
+  struct Entry;
+  void enter(int frame, Entry* outer = nullptr);
   void removeChildrenOutside(int frame);
-  void buildChildrenOn(int frame, std::vector<std::weak_ptr<Clip>>& fresh);
+  void buildChildrenOn(int frame, Entry& entry);
   void applyKeyframes(int frame);
-  std::shared_ptr<Node> buildChild(const Placement& placement, std::vector<std::weak_ptr<Clip>>& fresh);
+  std::shared_ptr<Node> buildChild(const Placement& placement, Entry& entry);
 
   const ClipClass* cls_;
   int frame_ = 0;  // 0 until frame 1 has been entered

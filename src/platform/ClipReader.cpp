@@ -73,9 +73,9 @@ std::optional<ClipClass> ClipReader::read(const YamlNode& root) {
   // The frame count comes first: every span, label and key is checked against it.
   if (f.values[kFrames]) readFrameCount(*f.values[kFrames], cls);
   frames_ = cls.frames;
-  if (f.values[kLabels]) readFrameTexts(*f.values[kLabels], "labels", true, cls.labels);
+  if (f.values[kLabels]) readFrameTexts(*f.values[kLabels], "labels", Repeats::Refused, cls.labels);
   if (f.values[kAutoplay]) in_.boolean(*f.values[kAutoplay], "autoplay", cls.autoplay);
-  if (f.values[kNarration]) readFrameTexts(*f.values[kNarration], "narration", false, cls.narration);
+  if (f.values[kNarration]) readFrameTexts(*f.values[kNarration], "narration", Repeats::Allowed, cls.narration);
   if (f.values[kLayers]) readLayers(*f.values[kLayers], cls);
   if (cls.name.empty()) return std::nullopt;
   return cls;
@@ -99,7 +99,7 @@ bool ClipReader::frameInClass(const YamlNode& at, int frame, std::string_view wh
   return false;
 }
 
-void ClipReader::readFrameTexts(const YamlNode& value, std::string_view key, bool uniqueTexts,
+void ClipReader::readFrameTexts(const YamlNode& value, std::string_view key, Repeats repeats,
                                 std::map<int, std::string>& out) {
   if (!in_.isMapping(value, key)) return;
   const std::string what = key == "labels" ? "label" : "narration";
@@ -119,7 +119,7 @@ void ClipReader::readFrameTexts(const YamlNode& value, std::string_view key, boo
       in_.error(k, "frame " + std::to_string(*frame) + " is given twice in '" + std::string(key) + "'");
       continue;
     }
-    if (uniqueTexts) {
+    if (repeats == Repeats::Refused) {
       const auto same = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.second == text; });
       if (same != out.end()) {
         in_.error(v, "label '" + text + "' is already on frame " + std::to_string(same->first));

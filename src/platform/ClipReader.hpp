@@ -19,7 +19,9 @@ class ClipReader {
 
  private:
   void readFrameCount(const YamlNode& value, ClipClass& cls);
-  void readFrameTexts(const YamlNode& value, std::string_view key, bool uniqueTexts, std::map<int, std::string>& out);
+  // Labels name one frame each; narration texts may repeat.
+  enum class Repeats { Refused, Allowed };
+  void readFrameTexts(const YamlNode& value, std::string_view key, Repeats repeats, std::map<int, std::string>& out);
   void readLayers(const YamlNode& value, ClipClass& cls);
   void readLayer(const YamlNode& value, Layer& layer);
   std::optional<Placement> readItem(const YamlNode& value);

@@ -8,6 +8,10 @@ class Node;
 
 // Release is sent to the stage's own node (Stage::onRelease) wherever the button goes up.
 enum class Event { Press, Click, Release, Enter, Leave, FocusIn };
+inline constexpr Event kAllEvents[] = {Event::Press, Event::Click, Event::Release, Event::Enter, Event::Leave, Event::FocusIn};
+
+// The keys an input field and the focus act on.
+enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Escape };
 
 struct EventInfo {
   Event type = Event::Click;

@@ -93,9 +93,9 @@ void Node::setPointerAsWhole(bool on) {
   changed();
 }
 
-void Node::setTakesClicks(bool on) {
-  takesPointer_ = on;
-  asWhole_ = !on;
+void Node::setTakesClicks(Clicks clicks) {
+  takesPointer_ = clicks == Clicks::Taken;
+  asWhole_ = !takesPointer_;
   changed();
 }
 

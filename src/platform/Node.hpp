@@ -83,10 +83,11 @@ class Node : public std::enable_shared_from_this<Node> {
   void setPointerAsWhole(bool on);
   bool handCursor() const { return hand_; }
   void setHandCursor(bool on);
-  // A button that takes no clicks anywhere inside it (off), or takes them again with its parts hit on
-  // their own (on). Off makes it ignore the pointer as one whole: a part that is a clip of its own
-  // would otherwise still be hit and pass the click up to it.
-  void setTakesClicks(bool on);
+  // A button that takes no clicks anywhere inside it (Refused), or takes them again with its parts hit
+  // on their own (Taken). Refused makes it ignore the pointer as one whole: a part that is a clip of
+  // its own would otherwise still be hit and pass the click up to it.
+  enum class Clicks { Refused, Taken };
+  void setTakesClicks(Clicks clicks);
 
   // Listeners are keyed by (event, owner, method): adding one twice adds nothing.
   template <class Owner>

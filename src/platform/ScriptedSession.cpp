@@ -7,6 +7,7 @@
 
 #include "platform/Clip.hpp"
 #include "platform/Format.hpp"
+#include "platform/TextField.hpp"
 
 namespace ebook {
 namespace {

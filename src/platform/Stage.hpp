@@ -7,12 +7,13 @@
 
 #include "platform/ClipClass.hpp"
 #include "platform/ClipRegistry.hpp"
+#include "platform/Clock.hpp"
 #include "platform/DebugLog.hpp"
+#include "platform/Event.hpp"
+#include "platform/Focus.hpp"
 #include "platform/Node.hpp"
+#include "platform/PointerDispatch.hpp"
 #include "platform/SoundSystem.hpp"
-#include "platform/TextField.hpp"
-#include "platform/Timers.hpp"
-#include "platform/Tweens.hpp"
 
 namespace ebook {
 
@@ -38,8 +39,8 @@ class Stage {
   const BookInfo& info() const { return book_.info; }
   SoundSystem& sound() { return sound_; }
   DebugLog& log() { return log_; }
-  Tweens& tweens() { return tweens_; }
-  Timers& timers() { return timers_; }
+  Tweens& tweens() { return clock_.tweens(); }
+  Timers& timers() { return clock_.timers(); }
   DesktopRequests& desktop() { return desktop_; }
 
   // Creates the root clip (running its frame-1 steps) and puts it on the stage.
@@ -54,40 +55,38 @@ class Stage {
   // Makes an instance of an authored class with its whole subtree for frame 1, running the frame-1
   // scripts (children first). nullptr for an unknown class.
   std::shared_ptr<Clip> create(const std::string& className);
-  // Same, without running any script: the timeline collects the new clips (children first) and runs
-  // their scripts once the whole subtree exists.
-  std::shared_ptr<Clip> build(const std::string& className, std::vector<std::weak_ptr<Clip>>& fresh);
-  void runFirstFrameScripts(const std::vector<std::weak_ptr<Clip>>& fresh);
+  // The object for an authored class (the registry's kind, else a plain clip) before its frame 1 is
+  // entered; nullptr for an unknown class or when the tree is as large as it may grow.
+  std::shared_ptr<Clip> instantiate(const std::string& className);
 
   // Virtual time.
-  double now() const { return nowMs_; }
-  void advance(double ms);
-  // Time until something is due (a frame of a playing clip, a timer, a tween), or < 0 when idle.
-  double nextDueIn() const;
+  double now() const { return clock_.now(); }
+  void advance(double ms) { clock_.advance(ms); }
+  double nextDueIn() const { return clock_.nextDueIn(); }
 
   // Pointer input, in stage coordinates.
-  void pointerMove(Point p);
-  void pointerDown(Point p);
-  void pointerUp(Point p);
-  Point pointerPos() const { return pointer_; }
-  Node* hitTest(Point p) const;
-  Node* hovered() const;
-  bool handCursorWanted() const;
+  void pointerMove(Point p) { pointer_.move(p); }
+  void pointerDown(Point p) { pointer_.down(p); }
+  void pointerUp(Point p) { pointer_.up(p); }
+  Point pointerPos() const { return pointer_.position(); }
+  Node* hitTest(Point p) const { return pointer_.hitTest(p); }
+  Node* hovered() const { return pointer_.hovered(); }
+  bool handCursorWanted() const { return pointer_.handCursorWanted(); }
   // Release anywhere on the stage.
   template <class Owner>
   void onRelease(Owner* owner, void (Owner::*method)(const EventInfo&)) { top_->on(Event::Release, owner, method); }
   template <class Owner>
   void offRelease(Owner* owner, void (Owner::*method)(const EventInfo&)) { top_->off(Event::Release, owner, method); }
   // An element following the pointer, keeping the offset at which it was grabbed.
-  void followPointer(Node& node);
-  void stopFollowing();
-  Node* dragged() const;
+  void followPointer(Node& node) { pointer_.follow(node); }
+  void stopFollowing() { pointer_.stopFollowing(); }
+  Node* dragged() const { return pointer_.dragged(); }
 
   // Keyboard.
-  void setFocus(TextField* field);
-  TextField* focus() const;
-  void textInput(const std::string& utf8);
-  void keyDown(Key key);
+  void setFocus(TextField* field) { focus_.set(field); }
+  TextField* focus() const { return focus_.field(); }
+  void textInput(const std::string& utf8) { focus_.textInput(utf8); }
+  void keyDown(Key key) { focus_.keyDown(key); }
 
   // Text measurement: the renderer installs the real one; the default estimates from the font size.
   using TextMeasurer = std::function<Rect(const TextSpec&)>;
@@ -116,51 +115,26 @@ class Stage {
   };
 
  private:
-  friend class Node;
+  friend class Node;  // counts the nodes alive and hands over the removed ones
   void endOperation();
-  void tickFrames();
-  void fireTimers();
-  bool updateHover();
-  void updateDrag();
-  bool anyPlaying() const;
-  std::vector<std::shared_ptr<Node>> chainOf(Node* n) const;
-  void bubble(Event e, Node* target);
-  void pressInField(TextField& field, Point p);
 
   const Book& book_;
   const ClipRegistry& registry_;
   SoundSystem& sound_;
   DebugLog log_;
-  Tweens tweens_;
-  Timers timers_;
   DesktopRequests desktop_;
   TextMeasurer measurer_;
+  Clock clock_;
+  PointerDispatch pointer_;
+  Focus focus_;
 
   std::shared_ptr<Node> top_;
   std::shared_ptr<Clip> root_;
   std::vector<std::shared_ptr<Node>> retired_;
   int opDepth_ = 0;
-  int buildDepth_ = 0;
   bool tearingDown_ = false;
   std::uint64_t revision_ = 1;
   std::size_t nodeCount_ = 0;
-
-  double nowMs_ = 0;
-  double nextFrameMs_ = 0;
-
-  Point pointer_;
-  std::vector<std::weak_ptr<Node>> hoverChain_;  // hovered target first, then its ancestors
-  std::weak_ptr<Node> pressed_;
-  // A second press soon after, at the same place, selects a word.
-  struct FieldPress {
-    std::weak_ptr<Node> field;
-    double atMs = 0;
-    Point where;
-    bool repeatedBy(const TextField& f, double nowMs, Point p) const;
-  } lastFieldPress_;
-  std::weak_ptr<Node> dragged_;
-  Point dragOffset_;
-  std::weak_ptr<Node> focus_;
 };
 
 }  // namespace ebook

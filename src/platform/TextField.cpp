@@ -30,9 +30,9 @@ void TextField::setInput(bool on) {
 
 bool TextField::acceptsTyping() const { return spec_.input && selectable_; }
 
-void TextField::placeCaret(Point local, bool extend) {
+void TextField::placeCaret(Point local, Selection selection) {
   if (!acceptsTyping()) return;
-  const std::size_t caret = caretAt(local.x), anchor = extend ? anchor_ : caret;
+  const std::size_t caret = caretAt(local.x), anchor = selection == Selection::Extend ? anchor_ : caret;
   if (caret == caret_ && anchor == anchor_) return;
   caret_ = caret;
   anchor_ = anchor;

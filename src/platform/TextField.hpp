@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "platform/Event.hpp"
 #include "platform/Graphic.hpp"
 #include "platform/Node.hpp"
 
 namespace ebook {
 
-enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Escape };
+// Where a placed caret leaves the selection's other end.
+enum class Selection { Collapse, Extend };
 
 // A text on the page, or an input field the pupil types into. Static texts are part of their parent's
 // drawn area; input fields are pointer targets of their own and take the keyboard focus.
@@ -32,8 +34,8 @@ class TextField : public Node {
   std::size_t anchor() const { return anchor_; }
   bool hasSelection() const { return anchor_ != caret_; }
   // The pointer at `local` (this field's space): the caret goes to the nearest place between two
-  // characters; with `extend` the selection runs from the anchor to there.
-  void placeCaret(Point local, bool extend);
+  // characters; Extend makes the selection run from the anchor to there.
+  void placeCaret(Point local, Selection selection);
   // Selects the word (the run of characters between spaces) at `local`, or the spaces there.
   void selectWordAt(Point local);
 

@@ -16,11 +16,11 @@ void WorkbookPanel::mirorAct(const EventInfo&) {
   if (Node* tab = navigator->child("btn0"); tab && tab->asClip()) tab->asClip()->showFrame(1);
   if (Node* next = navigator->child("next_mc")) {
     next->setHandCursor(true);
-    next->setTakesClicks(true);
+    next->setTakesClicks(Node::Clicks::Taken);
     next->setColorAdjust(color.set_brightness(0));
   }
   if (Node* back = navigator->child("back_mc")) {
-    back->setTakesClicks(true);
+    back->setTakesClicks(Node::Clicks::Taken);
     back->setColorAdjust(color.set_brightness(0));
     back->setHandCursor(true);
   }

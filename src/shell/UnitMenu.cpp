@@ -3,6 +3,7 @@
 #include "names/MediaPaths.hpp"
 #include "names/NumberedName.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 
 namespace ebook {
 

@@ -9,8 +9,10 @@
 #include "desktop/FitTransform.hpp"
 #include "desktop/NullMixer.hpp"
 #include "desktop/Screenshot.hpp"
+#include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 
 namespace fs = std::filesystem;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/Clip.hpp"
+#include "platform/TextField.hpp"
 #include "support/YamlBook.hpp"
 
 namespace ebook {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clip.hpp"
+#include "platform/TextField.hpp"
 #include "shell/RootScreen.hpp"
 #include "shell/UnitMenu.hpp"
 #include "support/ShellFixture.hpp"

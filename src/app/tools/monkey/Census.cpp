@@ -7,15 +7,13 @@
 namespace ebook {
 namespace {
 
-constexpr Event kEvents[] = {Event::Press, Event::Click, Event::Release, Event::Enter, Event::Leave, Event::FocusIn};
-
 std::size_t listenersUnder(const Node& top) {
   std::size_t total = 0;
   std::vector<const Node*> stack{&top};
   while (!stack.empty()) {
     const Node* n = stack.back();
     stack.pop_back();
-    for (Event e : kEvents) total += n->listenerCount(e);
+    for (Event e : kAllEvents) total += n->listenerCount(e);
     for (auto& c : n->children()) stack.push_back(c.get());
   }
   return total;

@@ -11,13 +11,6 @@
 namespace ebook {
 namespace {
 
-constexpr Event kEvents[] = {Event::Press, Event::Click, Event::Release, Event::Enter, Event::Leave, Event::FocusIn};
-
-std::size_t ownListeners(const Node& n, Event e, const HandlerProbe& probe) {
-  const auto keys = n.listenerKeys(e);
-  return std::size_t(std::count_if(keys.begin(), keys.end(), [&](const HandlerKey& k) { return !probe.owns(k.owner); }));
-}
-
 std::string stateOf(const Node& n, const HandlerProbe& probe) {
   std::ostringstream out;
   out << "visible=" << n.visible() << " x=" << n.x() << " y=" << n.y() << " sx=" << n.scaleX() << " sy=" << n.scaleY()
@@ -27,7 +20,7 @@ std::string stateOf(const Node& n, const HandlerProbe& probe) {
   if (const TextField* t = const_cast<Node&>(n).asText(); t && t->isInput())
     out << " text=\"" << t->text() << "\" selectable=" << t->selectable() << " max=" << t->maxChars();
   out << " listeners=";
-  for (Event e : kEvents) out << ownListeners(n, e, probe);
+  for (Event e : kAllEvents) out << probe.bookListeners(n, e).size();
   return out.str();
 }
 

@@ -8,6 +8,12 @@
 
 namespace ebook {
 
+std::vector<HandlerKey> HandlerProbe::bookListeners(const Node& node, Event e) const {
+  std::vector<HandlerKey> keys = node.listenerKeys(e);
+  std::erase_if(keys, [&](const HandlerKey& k) { return owns(k.owner); });
+  return keys;
+}
+
 void HandlerProbe::watch(const TreeScan& scan) {
   for (Clip* nav : scan.navigators()) {
     for (const char* name : {"next_mc", "back_mc"})

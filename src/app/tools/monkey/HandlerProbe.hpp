@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Event.hpp"
+#include "platform/Handler.hpp"
 
 namespace ebook {
 
@@ -28,6 +29,8 @@ class HandlerProbe {
   bool hoverSettled(const Node& button) const;
   // Whether a listener key belongs to the probe, so the wiring checks can leave it out.
   bool owns(const void* owner) const { return owner == this; }
+  // The keys of the book's own listeners for `e` on `node`, in the order they run (the probe's left out).
+  std::vector<HandlerKey> bookListeners(const Node& node, Event e) const;
 
  private:
   void pageTurned(const EventInfo& e);

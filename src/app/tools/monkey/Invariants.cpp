@@ -9,6 +9,7 @@
 #include "pages/UnitNavigator.hpp"
 #include "platform/RecordingSound.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 #include "platform/Utf8.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 #include "shell/HoverFeedback.hpp"
@@ -16,7 +17,6 @@
 namespace ebook {
 namespace {
 
-constexpr Event kEvents[] = {Event::Press, Event::Click, Event::Release, Event::Enter, Event::Leave, Event::FocusIn};
 const char* const kEventNames[] = {"press", "click", "release", "enter", "leave", "focus-in"};
 
 std::string nameOf(const Node& n) {
@@ -67,11 +67,6 @@ std::optional<std::string> Invariants::check(const TreeScan& scan, const std::ve
   return exercises_.check(scan, checks_);
 }
 
-std::size_t Invariants::ownListeners(const Node& node, int event) const {
-  const auto keys = node.listenerKeys(kEvents[event]);
-  return std::size_t(std::count_if(keys.begin(), keys.end(), [&](const HandlerKey& k) { return !probe_.owns(k.owner); }));
-}
-
 std::optional<std::string> Invariants::exitDialog() {
   ++checks_;
   Clip* root = stage_.root();
@@ -84,8 +79,8 @@ std::optional<std::string> Invariants::exitDialog() {
                                     [](auto& c) { return c->className() == "Exit_mov"; })->get();
   for (const char* name : {"yes_mc", "no_mc"}) {
     const Node* b = dialog->child(name);
-    if (b && ownListeners(*b, 1) != 1)
-      return std::string(name) + " of the exit dialog has " + std::to_string(ownListeners(*b, 1)) + " click handlers";
+    const std::size_t clicks = b ? probe_.bookListeners(*b, Event::Click).size() : 1;
+    if (clicks != 1) return std::string(name) + " of the exit dialog has " + std::to_string(clicks) + " click handlers";
   }
   return std::nullopt;
 }
@@ -111,8 +106,8 @@ std::optional<std::string> Invariants::overlayCloses(const Node& overlay) {
   const Node* exitTry = overlay.child("exitTry");
   const std::string where = " of " + nameOf(overlay) + " on " + nameOf(*overlay.parent());
   if (!exitTry) return "no exitTry" + where;
-  if (ownListeners(*exitTry, 1) != 1)
-    return "exitTry" + where + " has " + std::to_string(ownListeners(*exitTry, 1)) + " click handlers";
+  if (const std::size_t clicks = probe_.bookListeners(*exitTry, Event::Click).size(); clicks != 1)
+    return "exitTry" + where + " has " + std::to_string(clicks) + " click handlers";
   if (!exitTry->visible() || !exitTry->takesPointer() || !exitTry->handCursor())
     return "exitTry" + where + " is hidden, takes no pointer or shows no hand";
   const Point centre = exitTry->bounds(nullptr).centre();
@@ -226,10 +221,9 @@ std::optional<std::string> Invariants::wiring(const TreeScan& scan) {
 
 // No key twice, and no handler (a method, whoever owns it) twice on one event of one node.
 std::optional<std::string> Invariants::wiringOf(const Node& node) {
-  for (int e = 0; e < 6; ++e) {
-    if (node.listenerCount(kEvents[e]) < 2) continue;
-    std::vector<HandlerKey> keys = node.listenerKeys(kEvents[e]);
-    std::erase_if(keys, [&](const HandlerKey& k) { return probe_.owns(k.owner); });
+  for (std::size_t e = 0; e < std::size(kAllEvents); ++e) {
+    if (node.listenerCount(kAllEvents[e]) < 2) continue;
+    const std::vector<HandlerKey> keys = probe_.bookListeners(node, kAllEvents[e]);
     const std::string where = std::string(kEventNames[e]) + " of " + nameOf(node);
     if (keys.size() > bounds_.listenersPerEvent) return std::to_string(keys.size()) + " handlers on " + where;
     for (std::size_t i = 0; i < keys.size(); ++i)

@@ -51,7 +51,6 @@ class Invariants {
   std::optional<std::string> wiringOf(const Node& node);
   std::optional<std::string> resources(const TreeScan& scan);
   std::optional<std::string> sounds(const std::vector<WatchedSound::Played>& played);
-  std::size_t ownListeners(const Node& node, int event) const;
 
   Stage& stage_;
   Bounds bounds_;

@@ -7,6 +7,7 @@
 #include "pages/TimedReturnClip.hpp"
 #include "pages/UnitNavigator.hpp"
 #include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 
 namespace ebook {
