@@ -6,6 +6,7 @@
 
 #include "desktop/ImageCache.hpp"
 #include "desktop/TextPainter.hpp"
+#include "platform/Hash.hpp"
 #include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
@@ -15,7 +16,7 @@ namespace ebook {
 
 namespace {
 
-std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) { return hashMix(h, v); }
 std::uint64_t mixDouble(std::uint64_t h, double v) { return mixHash(h, std::hash<double>{}(v)); }
 
 std::uint64_t mixColor(std::uint64_t h, const std::optional<Color>& c) {

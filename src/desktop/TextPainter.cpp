@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "desktop/LeastRecent.hpp"
+#include "platform/Hash.hpp"
+#include "platform/Utf8.hpp"
 
 namespace ebook {
 
@@ -26,7 +28,7 @@ Rect fromPango(const PangoRectangle& r) {
 
 Rect translated(Rect r, Point by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
-std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) { return hashMix(h, v); }
 
 std::uint64_t hashColor(std::uint64_t h, const std::optional<Color>& c) {
   if (!c) return mixHash(h, 1);
@@ -47,12 +49,7 @@ double stretchedMaskScale(const cairo_matrix_t& m) {
   return std::exp2(std::min(std::ceil(std::log2(stretch) * kStepsPerOctave), kMaxSteps) / kStepsPerOctave);
 }
 
-std::size_t byteIndex(const std::string& s, std::size_t codePoint) {
-  std::size_t i = 0;
-  for (; i < s.size() && codePoint > 0; --codePoint)
-    for (++i; i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;) ++i;
-  return i;
-}
+std::size_t byteIndex(const std::string& s, std::size_t codePoint) { return utf8::byteOffset(s, codePoint); }
 }  // namespace
 
 struct TextPainter::Layout {
