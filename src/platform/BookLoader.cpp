@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <ostream>
 #include <thread>
 
 #include "platform/ClipReader.hpp"
 #include "platform/FirstFrameCycles.hpp"
+#include "platform/SafeFile.hpp"
 #include "platform/YamlDocument.hpp"
 #include "platform/YamlReader.hpp"
 
@@ -37,26 +37,11 @@ void fileError(const std::string& fileName, const std::string& message, std::vec
   errors.push_back(SourcePos{fileName, 1, 1}.str() + ": " + message);
 }
 
-std::string sizeLimitMessage(const LoadLimits& limits) {
-  return "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes";
-}
-
-std::optional<std::string> readFile(const fs::path& path, const std::string& fileName, const LoadLimits& limits,
+std::optional<std::string> readFile(const fs::path& root, const std::string& fileName, const LoadLimits& limits,
                                     std::vector<std::string>& errors) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > limits.maxFileBytes) {
-    fileError(fileName, sizeLimitMessage(limits), errors);
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) {
-    fileError(fileName, "cannot read the file", errors);
-    return std::nullopt;
-  }
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  return text;
+  FileText file = readBookFile(root, fileName, limits.maxFileBytes);
+  if (!file.text) fileError(fileName, file.problem, errors);
+  return std::move(file.text);
 }
 
 void readStage(YamlReader& in, const YamlNode& value, BookInfo& info) {
@@ -85,7 +70,7 @@ void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
 
 std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, std::vector<std::string>& errors) {
   const std::string fileName(kBookFile);
-  const auto text = readFile(dir / fileName, fileName, limits, errors);
+  const auto text = readFile(dir, fileName, limits, errors);
   if (!text) return std::nullopt;
   std::vector<std::string> syntaxErrors;
   const YamlDocument doc = YamlDocument::parse(*text, fileName, limits, syntaxErrors);
@@ -104,14 +89,6 @@ std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, 
   return head;
 }
 
-std::vector<fs::path> clipFiles(const fs::path& dir) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir / "clips", ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".yaml") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 void checkRoot(const ClipLibrary& library, const BookHead& head, std::vector<std::string>& errors) {
   if (head.info.rootClass.empty() || library.find(head.info.rootClass)) return;
@@ -122,12 +99,13 @@ void checkRoot(const ClipLibrary& library, const BookHead& head, std::vector<std
 struct ParsedFile {
   std::vector<ClipClass> classes;
   std::vector<std::string> errors;
+  bool unread = false;  // the file could not be read at all, so which classes it holds is unknown
 };
 
 ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits) {
   ParsedFile out;
   if (text.size() > limits.maxFileBytes) {
-    fileError(fileName, sizeLimitMessage(limits), out.errors);
+    fileError(fileName, "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes", out.errors);
     return out;
   }
   // Syntax and limit errors stop the parse, so they stand after everything read before them.
@@ -156,14 +134,16 @@ void addClasses(ParsedFile& file, ClipLibrary& library, std::vector<std::string>
 }
 
 // Reads and parses the clips files side by side; libyaml is most of the start-up time of a big book.
-std::vector<ParsedFile> parseFiles(const std::vector<fs::path>& files, const LoadLimits& limits) {
+std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, const LoadLimits& limits) {
   std::vector<ParsedFile> parsed(files.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
-      const std::string fileName = "clips/" + files[i].filename().string();
-      if (const auto text = readFile(files[i], fileName, limits, parsed[i].errors))
+      const std::string& fileName = files[i];
+      if (const auto text = readFile(root, fileName, limits, parsed[i].errors))
         parsed[i] = parseFile(*text, fileName, limits);
+      else
+        parsed[i].unread = true;
     }
   };
   const std::size_t threads = std::min<std::size_t>({files.size(), std::thread::hardware_concurrency(), 8});
@@ -176,6 +156,19 @@ std::vector<ParsedFile> parseFiles(const std::vector<fs::path>& files, const Loa
 }
 
 }  // namespace
+
+std::vector<std::string> clipFiles(const fs::path& dir) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  // Every entry named *.yaml, whatever it is: a folder, a FIFO or a dangling link among them is reported
+  // by the reader, not passed over in silence. Hidden names are editors' (an editor's lock is a dangling
+  // link named .#NAME.yaml), not the book's.
+  for (const auto& entry : fs::directory_iterator(dir / "clips", ec))
+    if (const std::string name = entry.path().filename().string(); name.front() != '.' && entry.path().extension() == ".yaml")
+      files.push_back("clips/" + name);
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
                 std::vector<std::string>& errors, const LoadLimits& limits) {
@@ -197,9 +190,16 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   const fs::path root(dir);
   const auto head = loadHead(root, limits, result.errors);
   ClipLibrary library;
-  for (ParsedFile& file : parseFiles(clipFiles(root), limits)) addClasses(file, library, result.errors);
-  checkReferences(library, result.errors);
-  if (head) checkRoot(library, *head, result.errors);
+  bool allRead = true;
+  for (ParsedFile& file : parseFiles(root, clipFiles(root), limits)) {
+    allRead = allRead && !file.unread;
+    addClasses(file, library, result.errors);
+  }
+  // A class named but not found may well be in a file that could not be read: its line would be a guess.
+  if (allRead) {
+    checkReferences(library, result.errors);
+    if (head) checkRoot(library, *head, result.errors);
+  }
   if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ namespace ebook {
 // Limits that keep a small hostile file from making the loader use unbounded time or memory.
 struct LoadLimits {
   std::size_t maxFileBytes = 16u << 20;
+  std::size_t maxBookBytes = 64u << 20;  // book.yaml and every clips file together
   int maxDepth = 64;
   std::size_t maxNodes = 2'000'000;
   int maxFrames = 100'000;
@@ -33,6 +35,9 @@ std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err);
 // fuzzing. Class references are not resolved here (loadBook checks them once every file is read).
 void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
                 std::vector<std::string>& errors, const LoadLimits& limits = {});
+
+// The clips files of the book in `dir` as loadBook reads them: "clips/NAME.yaml", in name order.
+std::vector<std::string> clipFiles(const std::filesystem::path& dir);
 
 // Checks that every `clip:` reference names a class of the library.
 void checkReferences(const ClipLibrary& library, std::vector<std::string>& errors);

@@ -12,6 +12,7 @@
 #include "platform/BookCodec.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/Hash.hpp"
+#include "platform/SafeFile.hpp"
 
 namespace ebook {
 
@@ -21,17 +22,8 @@ namespace {
 
 constexpr char kMagic[8] = {'E', 'B', 'O', 'O', 'K', 'B', 'I', 'N'};
 constexpr std::uint32_t kVersion = 1;
-
-std::optional<std::string> readWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string text(std::size_t(size), '\0');
-  in.seekg(0);
-  if (!in.read(text.data(), size)) return std::nullopt;
-  return text;
-}
+// The compiled form of a book within the loader's budget is a few times its YAML at most.
+constexpr std::size_t kMaxCacheBytes = 4 * LoadLimits{}.maxBookBytes;
 
 template <class T>
 void append(std::string& out, T value) {
@@ -66,19 +58,21 @@ bool writeAtomically(const fs::path& file, const std::string& bytes) {
 }  // namespace
 
 std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
-  const auto head = readWhole(dir / "book.yaml");
-  if (!head) return std::nullopt;
+  const LoadLimits limits;
+  const auto head = readBookFile(dir, "book.yaml", limits.maxFileBytes);
+  if (!head.text) return std::nullopt;
   Hash f;
-  f.add(*head);
-  std::vector<fs::directory_entry> entries;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir / "clips", ec)) entries.push_back(entry);
-  std::sort(entries.begin(), entries.end());
-  for (const auto& entry : entries) {
-    f.add(entry.path().filename().string());
-    const auto text = entry.is_regular_file(ec) ? readWhole(entry.path()) : std::nullopt;
-    f.add(text.has_value());
-    if (text) f.add(*text);
+  f.add(*head.text);
+  std::size_t total = head.text->size();
+  for (const std::string& name : clipFiles(dir)) {
+    const auto text = readBookFile(dir, name, limits.maxFileBytes);
+    f.add(name);
+    f.add(text.text.has_value());
+    if (!text.text) continue;
+    // A book over the whole-book budget is the loader's to report; it is never kept compiled.
+    total += text.text->size();
+    if (total > limits.maxBookBytes) return std::nullopt;
+    f.add(*text.text);
   }
   return f.value;
 }
@@ -121,7 +115,7 @@ std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional
                                      std::ostream& err) {
   const auto hash = CompiledBook::sourceHash(dir);
   if (!cacheFile || !hash) return loadBookOrReport(dir, err);
-  if (const auto bytes = readWhole(*cacheFile))
+  if (const auto bytes = SafeFile::openOwn(*cacheFile).read(kMaxCacheBytes))
     if (auto book = CompiledBook::decode(*bytes, *hash, dir)) return book;
   auto book = loadBookOrReport(dir, err);
   if (book) writeAtomically(*cacheFile, CompiledBook::encode(*book, *hash));
