@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/BookLoader.hpp"
 #include "platform/ClipClass.hpp"
 #include "platform/ContentReader.hpp"
+#include "platform/LoadLimits.hpp"
 #include "platform/YamlReader.hpp"
 
 namespace ebook {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/BookLoader.hpp"
+#include "platform/LoadLimits.hpp"
 #include "platform/YamlNode.hpp"
 
 namespace ebook {
