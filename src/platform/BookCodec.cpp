@@ -26,7 +26,15 @@ void visit(Rect& r, A& a) {
 }
 template <class A>
 void visit(Color& c, A& a) {
-  a(c.r, c.g, c.b, c.a);
+  a(c.r, c.g, c.b, c.a, c.slot);
+}
+template <class A>
+void visit(ThemeColor& c, A& a) {
+  a(c.name, c.color);
+}
+template <class A>
+void visit(ThemeOverride& o, A& a) {
+  a(o.slot, o.color);
 }
 template <class A>
 void visit(Paint& p, A& a) {
@@ -70,11 +78,11 @@ void visit(Layer& l, A& a) {
 }
 template <class A>
 void visit(ClipClass& c, A& a) {
-  a(c.name, c.frames, c.labels, c.autoplay, c.layers, c.narration, c.pos, c.keyPos);
+  a(c.name, c.frames, c.labels, c.autoplay, c.layers, c.narration, c.theme, c.pos, c.keyPos);
 }
 template <class A>
 void visit(BookInfo& i, A& a) {
-  a(i.width, i.height, i.fps, i.rootClass, i.title);
+  a(i.width, i.height, i.fps, i.rootClass, i.title, i.theme);
 }
 
 }  // namespace model

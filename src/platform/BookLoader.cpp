@@ -23,8 +23,8 @@ constexpr double kTiny = std::numeric_limits<double>::min();
 // Above this the clock's frame period is too small to move virtual time on: advancing would not end.
 constexpr double kMaxFps = 1000;
 
-enum BookKey { kStage, kFps, kRoot, kTitle, kBookKeyCount };
-constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title"};
+enum BookKey { kStage, kFps, kRoot, kTitle, kTheme, kBookKeyCount };
+constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title", "theme"};
 constexpr std::array<std::string_view, 2> kStageKeys = {"width", "height"};
 
 struct BookHead {
@@ -51,6 +51,31 @@ void readStage(YamlReader& in, const YamlNode& value, BookInfo& info) {
   if (f.values[1]) in.numberAtLeast(*f.values[1], "height", kTiny, "be positive", info.height);
 }
 
+bool plainName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
+void readTheme(YamlReader& in, const YamlNode& value, std::vector<ThemeColor>& theme) {
+  if (!in.isMapping(value, "theme")) return;
+  const YamlDocument& doc = in.doc();
+  for (std::uint32_t i = 0; i + 1 < value.count; i += 2) {
+    const YamlNode& k = doc.child(value, i);
+    const std::string name(doc.text(k));
+    if (!plainName(name)) {
+      in.error(k, "theme colour names are plain names (letters, digits, '-' and '_'); '" + name + "' is not");
+      continue;
+    }
+    if (themeSlot(theme, name) != 0) {
+      in.error(k, "theme colour '" + name + "' is given twice");
+      continue;
+    }
+    std::optional<Color> color;
+    if (in.color(doc.child(value, i + 1), name, color)) theme.push_back({name, *color});
+  }
+}
+
 void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
   YamlFields<kBookKeyCount> f;
   head.infoPos = in.pos(root);
@@ -60,6 +85,7 @@ void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
       head.info.fps > kMaxFps)
     in.error(*f.values[kFps], "'fps' is over the limit of " + std::to_string(int(kMaxFps)));
   if (f.values[kTitle]) in.string(*f.values[kTitle], "title", head.info.title);
+  if (f.values[kTheme]) readTheme(in, *f.values[kTheme], head.info.theme);
   if (!f.values[kRoot]) {
     in.error(root, "book.yaml has no 'root' (the class shown first)");
     return;
@@ -102,7 +128,8 @@ struct ParsedFile {
   bool unread = false;  // the file could not be read at all, so which classes it holds is unknown
 };
 
-ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits) {
+ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits,
+                     const std::vector<ThemeColor>& theme) {
   ParsedFile out;
   if (text.size() > limits.maxFileBytes) {
     fileError(fileName, "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes", out.errors);
@@ -112,6 +139,7 @@ ParsedFile parseFile(std::string_view text, const std::string& fileName, const L
   std::vector<std::string> syntaxErrors;
   const YamlDocument doc = YamlDocument::parse(text, fileName, limits, syntaxErrors);
   YamlReader in(doc, fileName);
+  in.useTheme(theme);
   ClipReader reader(in, limits);
   out.classes.reserve(doc.roots().size());
   for (const std::uint32_t root : doc.roots())
@@ -134,14 +162,15 @@ void addClasses(ParsedFile& file, ClipLibrary& library, std::vector<std::string>
 }
 
 // Reads and parses the clips files side by side; libyaml is most of the start-up time of a big book.
-std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, const LoadLimits& limits) {
+std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, const LoadLimits& limits,
+                                   const std::vector<ThemeColor>& theme) {
   std::vector<ParsedFile> parsed(files.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
       const std::string& fileName = files[i];
       if (const auto text = readFile(root, fileName, limits, parsed[i].errors))
-        parsed[i] = parseFile(*text, fileName, limits);
+        parsed[i] = parseFile(*text, fileName, limits, theme);
       else
         parsed[i].unread = true;
     }
@@ -171,8 +200,8 @@ std::vector<std::string> clipFiles(const fs::path& dir) {
 }
 
 void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
-                std::vector<std::string>& errors, const LoadLimits& limits) {
-  ParsedFile file = parseFile(text, fileName, limits);
+                std::vector<std::string>& errors, const LoadLimits& limits, const std::vector<ThemeColor>& theme) {
+  ParsedFile file = parseFile(text, fileName, limits, theme);
   addClasses(file, library, errors);
 }
 
@@ -191,7 +220,8 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   const auto head = loadHead(root, limits, result.errors);
   ClipLibrary library;
   bool allRead = true;
-  for (ParsedFile& file : parseFiles(root, clipFiles(root), limits)) {
+  static const std::vector<ThemeColor> noTheme;
+  for (ParsedFile& file : parseFiles(root, clipFiles(root), limits, head ? head->info.theme : noTheme)) {
     allRead = allRead && !file.unread;
     addClasses(file, library, result.errors);
   }

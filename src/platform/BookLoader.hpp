@@ -26,7 +26,8 @@ std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err);
 // Parses the text of one clips file into `library`, appending errors; used by loadBook, tests and
 // fuzzing. Class references are not resolved here (loadBook checks them once every file is read).
 void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
-                std::vector<std::string>& errors, const LoadLimits& limits = {});
+                std::vector<std::string>& errors, const LoadLimits& limits = {},
+                const std::vector<ThemeColor>& theme = {});
 
 // The clips files of the book in `dir` as loadBook reads them: "clips/NAME.yaml", in name order.
 std::vector<std::string> clipFiles(const std::filesystem::path& dir);

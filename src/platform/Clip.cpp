@@ -17,12 +17,21 @@ constexpr int kMaxBuildDepth = 48;  // a class that contains itself cannot recur
 
 }  // namespace
 
-Clip::Clip(Stage& stage, const ClipClass& cls) : Node(stage, NodeKind::Clip), cls_(&cls), playing_(cls.autoplay) {}
+Clip::Clip(Stage& stage, const ClipClass& cls)
+    : Node(stage, NodeKind::Clip), cls_(&cls), palette_(stage.palettes().inside(nullptr, cls)), playing_(cls.autoplay) {}
 
 std::shared_ptr<Clip> Clip::create(Stage& stage, const std::string& className) {
   auto clip = stage.instantiate(className);
   if (clip) clip->enter(1);
   return clip;
+}
+
+// A clip is built before it is placed, so its subtree takes the enclosing colours once it arrives.
+void Clip::takePalette(const Palette& outer) {
+  const Palette* inside = stage_.palettes().inside(&outer, *cls_);
+  if (inside == palette_) return;
+  palette_ = inside;
+  for (const auto& child : children()) child->takePalette(*palette_);
 }
 
 void Clip::showFrame(int frame) {

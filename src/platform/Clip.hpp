@@ -38,6 +38,9 @@ class Clip : public Node {
   // Whether `node` is one of the children this clip's timeline placed (not one added by code).
   bool isTimelineChild(const Node* node) const;
 
+  const Palette* ownPalette() const override { return palette_; }
+  void takePalette(const Palette& outer) override;
+
  protected:
   // The clip's own script for `frame`, run on every entry of that frame.
   virtual void enteredFrame(int /*frame*/) {}
@@ -55,6 +58,7 @@ class Clip : public Node {
   std::shared_ptr<Node> buildChild(const Placement& placement, Entry& entry);
 
   const ClipClass* cls_;
+  const Palette* palette_;
   int frame_ = 0;  // 0 until frame 1 has been entered
   bool playing_ = false;
   std::vector<Placed> placed_;

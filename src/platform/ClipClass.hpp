@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Graphic.hpp"
+#include "platform/Theme.hpp"
 
 namespace ebook {
 
@@ -70,6 +71,7 @@ struct ClipClass {
   bool autoplay = false;
   std::vector<Layer> layers;
   std::map<int, std::string> narration;  // per frame, what that frame's narration speaks
+  std::vector<ThemeOverride> theme;      // theme colours for everything inside this class
   SourcePos pos;
   std::map<std::string, SourcePos> keyPos;  // where each top-level key stood
 
@@ -85,6 +87,7 @@ struct BookInfo {
   double fps = 24;
   std::string rootClass;
   std::string title = "e-book";
+  std::vector<ThemeColor> theme;
   friend bool operator==(const BookInfo&, const BookInfo&) = default;
 };
 

@@ -6,9 +6,9 @@
 namespace ebook {
 namespace {
 
-enum ClassKey { kClass, kFrames, kLabels, kAutoplay, kNarration, kLayers, kClassKeyCount };
-constexpr std::array<std::string_view, kClassKeyCount> kClassKeys = {"class",     "frames",   "labels",
-                                                                     "autoplay", "narration", "layers"};
+enum ClassKey { kClass, kFrames, kLabels, kAutoplay, kNarration, kTheme, kLayers, kClassKeyCount };
+constexpr std::array<std::string_view, kClassKeyCount> kClassKeys = {"class",     "frames", "labels", "autoplay",
+                                                                     "narration", "theme",  "layers"};
 
 constexpr std::array<std::string_view, 2> kLayerKeys = {"name", "items"};
 
@@ -76,9 +76,31 @@ std::optional<ClipClass> ClipReader::read(const YamlNode& root) {
   if (f.values[kLabels]) readFrameTexts(*f.values[kLabels], "labels", Repeats::Refused, cls.labels);
   if (f.values[kAutoplay]) in_.boolean(*f.values[kAutoplay], "autoplay", cls.autoplay);
   if (f.values[kNarration]) readFrameTexts(*f.values[kNarration], "narration", Repeats::Allowed, cls.narration);
+  if (f.values[kTheme]) readTheme(*f.values[kTheme], cls);
   if (f.values[kLayers]) readLayers(*f.values[kLayers], cls);
   if (cls.name.empty()) return std::nullopt;
   return cls;
+}
+
+void ClipReader::readTheme(const YamlNode& value, ClipClass& cls) {
+  if (!in_.isMapping(value, "theme")) return;
+  const YamlDocument& doc = in_.doc();
+  for (std::uint32_t i = 0; i + 1 < value.count; i += 2) {
+    const YamlNode& k = doc.child(value, i);
+    const YamlNode& v = doc.child(value, i + 1);
+    const std::string name(doc.text(k));
+    const int slot = themeSlot(in_.theme(), name);
+    if (slot == 0) {
+      in_.error(k, "'" + name + "' is not one of the theme colours of book.yaml");
+      continue;
+    }
+    std::optional<Color> color;
+    if (!in_.color(v, name, color)) continue;
+    if (color->slot != 0)
+      in_.error(v, "a class's theme gives plain colours (\"#rrggbb\"), not other theme colours");
+    else
+      cls.theme.push_back({slot, *color});
+  }
 }
 
 void ClipReader::readFrameCount(const YamlNode& value, ClipClass& cls) {

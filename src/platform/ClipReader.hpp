@@ -18,6 +18,7 @@ class ClipReader {
   std::optional<ClipClass> read(const YamlNode& root);
 
  private:
+  void readTheme(const YamlNode& value, ClipClass& cls);
   void readFrameCount(const YamlNode& value, ClipClass& cls);
   // Labels name one frame each; narration texts may repeat.
   enum class Repeats { Refused, Allowed };

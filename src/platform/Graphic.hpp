@@ -11,6 +11,7 @@ namespace ebook {
 
 struct Color {
   double r = 0, g = 0, b = 0, a = 1;
+  int slot = 0;  // 0: this colour; k: the book theme's colour k - 1 ("@name"), whatever r, g, b, a say
   friend bool operator==(const Color&, const Color&) = default;
   // "#rgb", "#rrggbb" or "#rrggbbaa"; nullopt when malformed.
   static std::optional<Color> parse(const std::string& text);

@@ -19,6 +19,12 @@ const std::string& Node::className() const {
   return none;
 }
 
+const Palette& Node::enclosingPalette() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (const Palette* p = n->ownPalette()) return *p;
+  return *stage_.palettes().book();
+}
+
 Node* Node::addChild(std::shared_ptr<Node> child) { return insertChild(std::move(child), children_.size()); }
 
 Node* Node::insertChild(std::shared_ptr<Node> child, std::size_t index) {
@@ -35,7 +41,9 @@ Node* Node::insertChild(std::shared_ptr<Node> child, std::size_t index) {
   }
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  const bool adopted = raw->parent_ != this;
   raw->parent_ = this;
+  if (adopted) raw->takePalette(enclosingPalette());
   changed();
   return raw;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Geometry.hpp"
 #include "platform/Handler.hpp"
+#include "platform/Theme.hpp"
 
 namespace ebook {
 
@@ -121,6 +122,11 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Change tracking for the renderer: a counter bumped by every visible change.
   void changed();
+
+  // Theme colours: a node takes those of the clips around it whenever it gets a new parent.
+  const Palette& enclosingPalette() const;
+  virtual const Palette* ownPalette() const { return nullptr; }
+  virtual void takePalette(const Palette& /*outer*/) {}
 
  protected:
   Stage& stage_;

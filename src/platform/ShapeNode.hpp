@@ -11,6 +11,7 @@ class ShapeNode : public Node {
   const ShapeSpec& spec() const { return spec_; }
   Rect ownBounds() const override { return spec_.bounds(); }
   bool ownContains(Point p) const override { return spec_.contains(p); }
+  void takePalette(const Palette& outer) override;
 
  private:
   ShapeSpec spec_;

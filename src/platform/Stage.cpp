@@ -6,7 +6,7 @@
 namespace ebook {
 
 Stage::Stage(const Book& book, const ClipRegistry& registry, SoundSystem& sound)
-    : book_(book), registry_(registry), sound_(sound), clock_(*this, book.info.fps), pointer_(*this), focus_(*this) {
+    : book_(book), registry_(registry), sound_(sound), clock_(*this, book.info.fps), pointer_(*this), focus_(*this), palettes_(book.info.theme) {
   top_ = std::make_shared<Node>(*this, NodeKind::Container);
 }
 

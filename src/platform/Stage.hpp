@@ -38,6 +38,7 @@ class Stage {
   const Book& book() const { return book_; }
   const BookInfo& info() const { return book_.info; }
   SoundSystem& sound() { return sound_; }
+  Palettes& palettes() { return palettes_; }
   DebugLog& log() { return log_; }
   Tweens& tweens() { return clock_.tweens(); }
   Timers& timers() { return clock_.timers(); }
@@ -127,6 +128,7 @@ class Stage {
   Clock clock_;
   PointerDispatch pointer_;
   Focus focus_;
+  Palettes palettes_;
 
   std::shared_ptr<Node> top_;
   std::shared_ptr<Clip> root_;

@@ -15,6 +15,12 @@ TextField::TextField(Stage& stage, TextSpec spec) : Node(stage, NodeKind::Text),
   caret_ = anchor_ = codePoints(spec_.value);
 }
 
+void TextField::takePalette(const Palette& outer) {
+  const bool text = applyPalette(outer, spec_.style.color);
+  const bool fill = applyPalette(outer, spec_.boxFill);
+  if (applyPalette(outer, spec_.boxStroke) || text || fill) changed();
+}
+
 void TextField::setText(std::string text) {
   spec_.value = std::move(text);
   caret_ = anchor_ = codePoints(spec_.value);

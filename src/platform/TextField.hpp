@@ -46,6 +46,7 @@ class TextField : public Node {
   // The text's box in local space, measured by the stage's measurer once per text.
   Rect ownBounds() const override;
   bool ownContains(Point p) const override { return ownBounds().contains(p); }
+  void takePalette(const Palette& outer) override;
 
  private:
   bool acceptsTyping() const;

@@ -128,9 +128,24 @@ bool YamlReader::color(const YamlNode& n, std::string_view key, std::optional<Co
   }
   std::string text;
   if (!string(n, key, text)) return false;
+  if (text.starts_with('@')) return themeColor(n, text.substr(1), out);
   out = Color::parse(text);
   if (!out) error(n, "bad colour '" + text + "' for '" + std::string(key) + "' (use \"#rgb\", \"#rrggbb\" or \"#rrggbbaa\")");
   return out.has_value();
+}
+
+bool YamlReader::themeColor(const YamlNode& n, const std::string& name, std::optional<Color>& out) {
+  const int slot = themeSlot(*theme_, name);
+  if (slot == 0) {
+    std::string known;
+    for (const ThemeColor& c : *theme_) known += (known.empty() ? "" : ", ") + c.name;
+    error(n, "unknown theme colour '" + name + "' (" +
+                 (known.empty() ? std::string("book.yaml has no 'theme'") : "book.yaml's theme has " + known) + ")");
+    return false;
+  }
+  out = (*theme_)[slot - 1].color;
+  out->slot = slot;
+  return true;
 }
 
 bool YamlReader::pair(const YamlNode& n, std::string_view key, double& first, double& second,

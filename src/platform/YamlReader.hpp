@@ -24,6 +24,9 @@ struct YamlFields {
 class YamlReader {
  public:
   YamlReader(const YamlDocument& doc, const std::string& fileName) : doc_(doc), fileName_(fileName) {}
+  // The book's theme colours, which colours written "@name" refer to.
+  void useTheme(const std::vector<ThemeColor>& theme) { theme_ = &theme; }
+  const std::vector<ThemeColor>& theme() const { return *theme_; }
 
   const YamlDocument& doc() const { return doc_; }
   const std::string& fileName() const { return fileName_; }
@@ -49,6 +52,7 @@ class YamlReader {
   bool integer(const YamlNode& n, std::string_view key, int& out);
   bool boolean(const YamlNode& n, std::string_view key, bool& out);
   bool string(const YamlNode& n, std::string_view key, std::string& out);
+  // "#rgb", "#rrggbb", "#rrggbbaa", or "@name" for a theme colour.
   bool color(const YamlNode& n, std::string_view key, std::optional<Color>& out);
   // A list of two numbers; `shape` words what was expected in the error.
   bool pair(const YamlNode& n, std::string_view key, double& first, double& second, std::string_view shape = "[x, y]");
@@ -58,6 +62,7 @@ class YamlReader {
 
  private:
   void typeError(const YamlNode& n, std::string_view key, std::string_view expected);
+  bool themeColor(const YamlNode& n, const std::string& name, std::optional<Color>& out);
 
   struct Problem {
     int line;
@@ -67,7 +72,9 @@ class YamlReader {
 
   const YamlDocument& doc_;
   const std::string& fileName_;
+  const std::vector<ThemeColor>* theme_ = &kNoTheme;
   std::vector<Problem> problems_;
+  static inline const std::vector<ThemeColor> kNoTheme;
 };
 
 }  // namespace ebook

@@ -192,7 +192,7 @@ struct BadSnippet {
 
 const BadSnippet kBadSnippets[] = {
     {"UnknownClassKey", "class: A\ncolour: red\n",
-     "clips/test.yaml:2:1: unknown key 'colour' in class (class, frames, labels, autoplay, narration, layers)"},
+     "clips/test.yaml:2:1: unknown key 'colour' in class (class, frames, labels, autoplay, narration, theme, layers)"},
     {"UnknownItemKey", withItem("{rect: {w: 1}, colour: red}"),
      "clips/test.yaml:5:24: unknown key 'colour' in item (frames, name, at, scale, rotation, alpha, visible, mouse, "
      "keys, narration, clip, rect, ellipse, line, polygon, polyline, text, image, input)"},
@@ -272,7 +272,7 @@ TEST(Loader, CollectsEveryErrorAndKeepsTheNamedClasses) {
                          "      - {rect: {w: x, fill: red}}\n");
   EXPECT_EQ(p.errors, (Errors{"clips/test.yaml:2:9: 'frames' must be a whole number",
                               "clips/test.yaml:3:1: unknown key 'colour' in class (class, frames, labels, autoplay, "
-                              "narration, layers)",
+                              "narration, theme, layers)",
                               "clips/test.yaml:8:20: 'w' must be a number",
                               "clips/test.yaml:8:29: bad colour 'red' for 'fill' (use \"#rgb\", \"#rrggbb\" or "
                               "\"#rrggbbaa\")"}));
@@ -433,7 +433,7 @@ TEST_F(BookFolder, ReportsAnUnknownRootAndBadBookKeys) {
   write("clips/a.yaml", "class: Root\n");
   const LoadResult r = load();
   EXPECT_EQ(r.errors, (Errors{"book.yaml:1:16: 'width' must be positive",
-                              "book.yaml:4:1: unknown key 'colour' in book (stage, fps, root, title)",
+                              "book.yaml:4:1: unknown key 'colour' in book (stage, fps, root, title, theme)",
                               "book.yaml:3:7: root class 'Nope' is not defined"}));
   EXPECT_FALSE(r.book);
 }
