@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "platform/Clip.hpp"
+#include "support/TestBook.hpp"
+
+namespace ebook {
+namespace {
+
+// The sample book's four units share one kit: what a pupil finds in one unit stands at the same place,
+// drawn by the same class, in every other.
+const char* const kNavigators[] = {"Unit1_A", "Unit2_A", "Unit3_A", "Unit4_A"};
+
+struct Spot {
+  std::string cls;
+  Rect box;  // on the stage
+};
+
+bool sameBox(Rect a, Rect b) {
+  return std::abs(a.left - b.left) < 0.5 && std::abs(a.top - b.top) < 0.5 && std::abs(a.right - b.right) < 0.5 &&
+         std::abs(a.bottom - b.bottom) < 0.5;
+}
+
+void forEachNode(Node& n, const std::function<void(Node&)>& visit) {
+  visit(n);
+  for (auto& c : n.children()) forEachNode(*c, visit);
+}
+
+struct OpenUnit {
+  explicit OpenUnit(const char* navigator) : book(withRoot(navigator)), session(book, test::registry()) {}
+  static Book withRoot(const char* navigator) {
+    Book b = test::sampleBook();
+    b.info.rootClass = navigator;
+    return b;
+  }
+  Book book;
+  ScriptedSession session;
+  Clip& nav = session.start();
+};
+
+TEST(SampleBookKit, PageArrowsAndTabsStandAtOnePlaceWithOneClassInEveryUnit) {
+  std::map<std::string, Spot> first;
+  for (const char* navigator : kNavigators) {
+    OpenUnit unit(navigator);
+    for (const char* name : {"back_mc", "next_mc", "btn0", "btn1", "btn2"}) {
+      Node* control = unit.nav.child(name);
+      ASSERT_NE(control, nullptr) << navigator << " has no " << name;
+      const Spot spot{control->className(), control->bounds(nullptr)};
+      auto [it, added] = first.emplace(name, spot);
+      EXPECT_EQ(spot.cls, it->second.cls) << navigator << "/" << name;
+      EXPECT_TRUE(sameBox(spot.box, it->second.box)) << navigator << "/" << name << " is not where unit 1 has it";
+    }
+  }
+}
+
+TEST(SampleBookKit, EveryPageShowsItsNumberInOneStyleAtOnePlace) {
+  std::optional<TextSpec> model;
+  std::optional<Point> modelOrigin;
+  for (const char* navigator : kNavigators) {
+    OpenUnit unit(navigator);
+    for (int page = 1; page <= unit.nav.totalFrames(); ++page) {
+      unit.nav.showFrame(page);
+      std::vector<TextField*> numbers;
+      forEachNode(unit.nav, [&](Node& n) {
+        if (TextField* t = n.asText(); t && n.visible() && std::regex_match(t->text(), std::regex("Page [0-9]+")))
+          numbers.push_back(t);
+      });
+      ASSERT_EQ(numbers.size(), 1u) << navigator << " page " << page;
+      EXPECT_EQ(numbers[0]->text(), "Page " + std::to_string(page));
+      TextSpec spec = numbers[0]->spec();
+      const Point origin = numbers[0]->localToGlobal(spec.origin);
+      spec.value.clear();
+      spec.style.color.r = spec.style.color.g = spec.style.color.b = 0;  // the unit's own shade of one theme colour
+      if (!model) model = spec, modelOrigin = origin;
+      EXPECT_EQ(spec, *model) << navigator << " page " << page;
+      EXPECT_NEAR(origin.x, modelOrigin->x, 0.5) << navigator << " page " << page;
+      EXPECT_NEAR(origin.y, modelOrigin->y, 0.5) << navigator << " page " << page;
+    }
+  }
+  ASSERT_TRUE(model);
+  EXPECT_NE(model->style.color.slot, 0) << "the page number is drawn in a theme colour";
+}
+
+TEST(SampleBookKit, CheckAndTryAgainStandAtOnePlaceWithOneClassInEveryExercise) {
+  std::map<std::string, Spot> first;
+  int exercises = 0;
+  for (const char* navigator : kNavigators) {
+    OpenUnit unit(navigator);
+    for (int page = 1; page <= unit.nav.totalFrames(); ++page) {
+      unit.nav.showFrame(page);
+      forEachNode(unit.nav, [&](Node& n) {
+        Node* check = n.child("checkBtn");
+        if (!check || !n.child("againBtn")) return;
+        ++exercises;
+        for (Node* button : {check, n.child("againBtn")}) {
+          const Spot spot{button->className(), button->bounds(nullptr)};
+          auto [it, added] = first.emplace(button->name(), spot);
+          EXPECT_EQ(spot.cls, it->second.cls) << navigator << " page " << page << " " << button->name();
+          EXPECT_TRUE(sameBox(spot.box, it->second.box)) << navigator << " page " << page << " " << button->name();
+        }
+      });
+    }
+  }
+  EXPECT_EQ(exercises, 18);
+}
+
+}  // namespace
+}  // namespace ebook
