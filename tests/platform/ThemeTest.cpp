@@ -7,6 +7,7 @@
 #include "platform/Clip.hpp"
 #include "platform/ScriptedSession.hpp"
 #include "platform/ShapeNode.hpp"
+#include "platform/TextField.hpp"
 
 namespace ebook {
 namespace {
