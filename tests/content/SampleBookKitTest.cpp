@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "platform/Clip.hpp"
+#include "platform/TextField.hpp"
 #include "support/TestBook.hpp"
 
 namespace ebook {
