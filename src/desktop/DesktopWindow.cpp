@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "desktop/FreeMemory.hpp"
+#include "desktop/WindowPlacement.hpp"
+#include "platform/KeyRouting.hpp"
 #include "platform/Stage.hpp"
 
 namespace ebook {
@@ -15,21 +17,43 @@ namespace ebook {
 namespace {
 // A longer stall (a suspended laptop) is not caught up frame by frame.
 constexpr double kMaxStepMs = 250;
-constexpr double kWindowedShare = 0.8;  // of the desktop, when full screen is left
+// Events taken in one pass before the screen and the clock are served again.
+constexpr int kEventsPerPass = 4096;
 enum Phase { kMove, kDown, kUp };
 constexpr Point kAway{-1e6, -1e6};  // a stage point over nothing
+
+ScreenRect boundsOf(int display) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayBounds(display, &r) != 0) return {};
+  return {r.x, r.y, r.w, r.h};
+}
+
+ScreenRect usableBoundsOf(int display) {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return boundsOf(display);
+  return {r.x, r.y, r.w, r.h};
+}
+
+int pointerDisplay() {
+  std::vector<ScreenRect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) displays.push_back(boundsOf(i));
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  return WindowPlacement::displayHolding(displays, x, y);
+}
+
+bool altHeld(const SDL_Event& e) { return (e.key.keysym.mod & KMOD_ALT) != 0; }
 }  // namespace
 
 DesktopWindow::DesktopWindow(Stage& stage, const std::string& title) : stage_(stage), renderer_(stage) {
-  SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
-    mode.w = int(stage.info().width);
-    mode.h = int(stage.info().height);
-  }
-  // Borderless at the desktop's size first: without a window manager, full screen keeps the size the
-  // window had.
-  window_ = SDL_CreateWindow(title.c_str(), 0, 0, mode.w, mode.h, SDL_WINDOW_BORDERLESS);
+  ScreenRect area = boundsOf(pointerDisplay());
+  if (area.w <= 0 || area.h <= 0) area = {0, 0, int(stage.info().width), int(stage.info().height)};
+  // Borderless over the whole display first: without a window manager, full screen keeps the size
+  // and place the window had. Resizable from the start, so that no size is ever pinned.
+  window_ = SDL_CreateWindow(title.c_str(), area.x, area.y, area.w, area.h,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
   if (!window_) return;
+  SDL_SetWindowMinimumSize(window_, WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   SDL_StartTextInput();
@@ -63,7 +87,8 @@ void DesktopWindow::run(void (*firstFrame)()) {
     advanceClock();
     if (got) {
       handle(e);
-      while (SDL_PollEvent(&e)) handle(e);
+      for (int n = 1; n < kEventsPerPass && SDL_PollEvent(&e); ++n) handle(e);
+      flushMove();
     }
   }
 }
@@ -76,6 +101,12 @@ void DesktopWindow::advanceClock() {
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) {
+    // What a finger does comes as finger events; SDL's copies of them as mouse events are dropped.
+    if (e.motion.which != SDL_TOUCH_MOUSEID) pendingMove_ = Point{double(e.motion.x), double(e.motion.y)};
+    return;
+  }
+  flushMove();  // everything else comes after the moves before it
   switch (e.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -84,25 +115,33 @@ void DesktopWindow::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && bound_ == SDL_GetWindowSurface(window_))
         SDL_UpdateWindowSurface(window_);
       break;
-    case SDL_MOUSEMOTION: pointer(e.motion.x, e.motion.y, kMove); break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) pointer(e.button.x, e.button.y, kDown);
-      break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) pointer(e.button.x, e.button.y, kUp);
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        pointer({double(e.button.x), double(e.button.y)}, e.type == SDL_MOUSEBUTTONDOWN ? kDown : kUp);
       break;
-    case SDL_TEXTINPUT: stage_.textInput(e.text.text); break;
-    case SDL_KEYDOWN: key(e.key.keysym.sym); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: finger(e); break;
+    case SDL_TEXTINPUT:
+      if (std::exchange(dropSpaceText_, false) && std::string(e.text.text) == " ") break;
+      stage_.textInput(e.text.text);
+      break;
+    case SDL_KEYDOWN: key(e); break;
     default: break;
   }
 }
 
-void DesktopWindow::pointer(int x, int y, int phase) {
-  const Point p = renderer_.fit().toStage({double(x), double(y)});
+void DesktopWindow::pointer(Point window, int phase) {
+  const Point p = renderer_.fit().toStage(window);
   stage_.sound().expectSound();
   if (!(p == stage_.pointerPos())) stage_.pointerMove(p);
   if (phase == kDown) stage_.pointerDown(p);
   if (phase == kUp) stage_.pointerUp(p);
+}
+
+void DesktopWindow::flushMove() {
+  if (const auto p = std::exchange(pendingMove_, std::nullopt)) pointer(*p, kMove);
 }
 
 // The pointer left the window (only possible when not full screen): what it was over is left too,
@@ -112,20 +151,43 @@ void DesktopWindow::pointerLeft() {
   stage_.pointerMove(kAway);
 }
 
-void DesktopWindow::key(std::int32_t sym) {
+// The first finger down is the pointer until it is lifted: it moves there (so what it touches is
+// hovered), presses, drags and releases; other fingers meanwhile are ignored.
+void DesktopWindow::finger(const SDL_Event& e) {
+  const std::int64_t id = std::int64_t(e.tfinger.fingerId);
+  if (e.type == SDL_FINGERDOWN && !finger_) finger_ = id;
+  if (finger_ != id) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const Point at{double(e.tfinger.x) * w, double(e.tfinger.y) * h};
+  if (e.type == SDL_FINGERUP) finger_.reset();
+  pointer(at, e.type == SDL_FINGERDOWN ? kDown : e.type == SDL_FINGERUP ? kUp : kMove);
+}
+
+void DesktopWindow::key(const SDL_Event& e) {
+  const SDL_Keycode sym = e.key.keysym.sym;
+  std::optional<Key> k;
   switch (sym) {
-    case SDLK_ESCAPE: stage_.desktop().fullScreen = false; break;
-    case SDLK_BACKSPACE: stage_.keyDown(Key::Backspace); break;
-    case SDLK_DELETE: stage_.keyDown(Key::Delete); break;
-    case SDLK_LEFT: stage_.keyDown(Key::Left); break;
-    case SDLK_RIGHT: stage_.keyDown(Key::Right); break;
-    case SDLK_HOME: stage_.keyDown(Key::Home); break;
-    case SDLK_END: stage_.keyDown(Key::End); break;
-    case SDLK_TAB: stage_.keyDown(Key::Tab); break;
+    case SDLK_ESCAPE: k = Key::Escape; break;
+    case SDLK_F11: k = Key::FullScreen; break;
+    case SDLK_BACKSPACE: k = Key::Backspace; break;
+    case SDLK_DELETE: k = Key::Delete; break;
+    case SDLK_LEFT: k = Key::Left; break;
+    case SDLK_RIGHT: k = Key::Right; break;
+    case SDLK_HOME: k = Key::Home; break;
+    case SDLK_END: k = Key::End; break;
+    case SDLK_TAB: k = Key::Tab; break;
+    case SDLK_PAGEDOWN: k = Key::PageDown; break;
+    case SDLK_PAGEUP: k = Key::PageUp; break;
+    case SDLK_SPACE: k = Key::Space; break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: stage_.keyDown(Key::Enter); break;
+    case SDLK_KP_ENTER: k = altHeld(e) ? Key::FullScreen : Key::Enter; break;
     default: break;
   }
+  if (!k) return;
+  // A held key repeats for editing only: pages and the window change once per press.
+  if (e.key.repeat && (!stage_.focus() || k == Key::FullScreen || k == Key::Escape)) return;
+  if (pressKey(stage_, *k) == KeyUse::Page && k == Key::Space) dropSpaceText_ = true;
 }
 
 // True when the window changed.
@@ -134,20 +196,32 @@ bool DesktopWindow::applyRequests() {
   if (wanted.quit) quit_ = true;
   if (quit_ || wanted.fullScreen == fullScreen_) return false;
   fullScreen_ = wanted.fullScreen;
-  if (fullScreen_) {
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return true;
+  fullScreen_ ? enterFullScreen() : leaveFullScreen();
+  return true;
+}
+
+// Covers the window's display itself before asking for full screen, which a window manager grants
+// and the bare X server ignores.
+void DesktopWindow::enterFullScreen() {
+  const ScreenRect area = boundsOf(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  if (area.w > 0 && area.h > 0) {
+    SDL_SetWindowPosition(window_, area.x, area.y);
+    SDL_SetWindowSize(window_, area.w, area.h);
   }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DesktopWindow::leaveFullScreen() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   SDL_SetWindowFullscreen(window_, 0);
   SDL_SetWindowBordered(window_, SDL_TRUE);
-  SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    const FitTransform f = FitTransform::of(stage_.info().width, stage_.info().height, int(mode.w * kWindowedShare),
-                                            int(mode.h * kWindowedShare));
-    SDL_SetWindowSize(window_, int(stage_.info().width * f.scale), int(stage_.info().height * f.scale));
-  }
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  return true;
+  SDL_SetWindowResizable(window_, SDL_TRUE);
+  const ScreenRect usable = usableBoundsOf(display);
+  if (usable.w <= 0 || usable.h <= 0) return;
+  const ScreenRect r = WindowPlacement::windowed(usable, stage_.info().width, stage_.info().height);
+  SDL_SetWindowSize(window_, r.w, r.h);
+  SDL_SetWindowPosition(window_, r.x, r.y);
 }
 
 // Draws into the window surface itself when its pixels are cairo's, else through a staging copy.

@@ -3,9 +3,11 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "desktop/CairoRenderer.hpp"
+#include "platform/Geometry.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -18,6 +20,10 @@ class Stage;
 
 // The book's one window and its loop: SDL events to the stage, the stage's clock run by real time,
 // a redraw only when the stage changed, and sleep until the next thing is due. Needs SDL video.
+// It opens on the display that holds the pointer, covering it; full screen is left with Esc into a
+// resizable window on the same display and toggled with F11 or Alt+Enter, with or without a window
+// manager. Pointer moves are folded to the latest one per pass, so no flood of them builds a backlog;
+// the first finger on a touch screen is the pointer.
 class DesktopWindow {
  public:
   DesktopWindow(Stage& stage, const std::string& title);
@@ -32,10 +38,14 @@ class DesktopWindow {
 
  private:
   void handle(const SDL_Event& e);
-  void pointer(int x, int y, int phase);
+  void pointer(Point window, int phase);
+  void flushMove();
   void pointerLeft();
-  void key(std::int32_t sym);
+  void finger(const SDL_Event& e);
+  void key(const SDL_Event& e);
   bool applyRequests();
+  void enterFullScreen();
+  void leaveFullScreen();
   bool present();
   bool bindSurface();
   void updateCursor();
@@ -53,6 +63,9 @@ class DesktopWindow {
   bool fullScreen_ = false;
   bool quit_ = false;
   bool drewSinceIdle_ = false;
+  bool dropSpaceText_ = false;          // the space a page key's space would also type
+  std::optional<Point> pendingMove_;    // the latest pointer move not yet given to the stage
+  std::optional<std::int64_t> finger_;  // the finger that is the pointer while it is down
   std::uint64_t lastTick_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -25,6 +26,17 @@ bool onScreen() {
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return true;
   SDL_SetError("no display (video driver %s)", driver.c_str());
   return false;
+}
+
+// A closed terminal ends the book the way SIGTERM does, through the quit event SDL makes of that
+// (once SDL is up); a hang-up that was ignored when the book started stays ignored.
+void hangUpEndsLikeTerminate() {
+  struct sigaction was {};
+  if (sigaction(SIGHUP, nullptr, &was) != 0 || was.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = [](int) { std::raise(SIGTERM); };
+  sigemptyset(&hangUp.sa_mask);
+  sigaction(SIGHUP, &hangUp, nullptr);
 }
 
 int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {
@@ -58,6 +70,7 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     SDL_Quit();
     return 1;
   }
+  hangUpEndsLikeTerminate();
   const int code = runWindow(*book, registry, firstFrame);
   SDL_Quit();
   return code;

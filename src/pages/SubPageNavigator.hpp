@@ -1,15 +1,17 @@
 #pragma once
 
 #include "pages/PageButton.hpp"
+#include "pages/PageKeyButtons.hpp"
 #include "platform/Clip.hpp"
 
 namespace ebook {
 
 // A clip on a unit page with inner pages of its own, turned by its own next and back buttons with a
 // click, and no tabs or narration.
-class SubPageNavigator : public Clip {
+class SubPageNavigator : public Clip, public PageKeyTarget {
  public:
   SubPageNavigator(Stage& stage, const ClipClass& cls) : Clip(stage, cls) {}
+  Node* pageKeyButton(PageAction a) const override { return navigatorPageKeyButton(*this, a); }
 
  protected:
   void enteredFrame(int frame) override;

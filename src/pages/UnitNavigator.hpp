@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/PageButton.hpp"
+#include "pages/PageKeyButtons.hpp"
 #include "platform/Clip.hpp"
 #include "platform/Sound.hpp"
 
@@ -18,10 +19,11 @@ struct UnitNavigatorParams {
 
 // A unit's pages are the frames of one clip, turned by next and back and reached by the three
 // section tabs; narrated pages play their narration when they are reached.
-class UnitNavigator : public Clip {
+class UnitNavigator : public Clip, public PageKeyTarget {
  public:
   UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params);
   const UnitNavigatorParams& params() const { return params_; }
+  Node* pageKeyButton(PageAction a) const override { return navigatorPageKeyButton(*this, a); }
 
  protected:
   void enteredFrame(int frame) override;

@@ -10,8 +10,9 @@ class Node;
 enum class Event { Press, Click, Release, Enter, Leave, FocusIn };
 inline constexpr Event kAllEvents[] = {Event::Press, Event::Click, Event::Release, Event::Enter, Event::Leave, Event::FocusIn};
 
-// The keys an input field and the focus act on.
-enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Escape };
+// The keys the book reacts to: an input field and the focus act on the first nine, the last four only
+// move pages and the window (KeyRouting).
+enum class Key { Backspace, Delete, Left, Right, Home, End, Tab, Enter, Escape, PageDown, PageUp, Space, FullScreen };
 
 struct EventInfo {
   Event type = Event::Click;

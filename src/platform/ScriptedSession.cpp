@@ -8,6 +8,7 @@
 #include "platform/Clip.hpp"
 #include "platform/Format.hpp"
 #include "platform/TextField.hpp"
+#include "platform/KeyRouting.hpp"
 
 namespace ebook {
 namespace {
@@ -36,15 +37,6 @@ double number(const std::string& word) {
   } catch (const std::exception&) {
   }
   throw ScriptError("not a number: " + word);
-}
-
-const std::map<std::string, Key>& keyNames() {
-  static const std::map<std::string, Key> names{{"backspace", Key::Backspace}, {"delete", Key::Delete},
-                                                {"left", Key::Left},           {"right", Key::Right},
-                                                {"home", Key::Home},           {"end", Key::End},
-                                                {"tab", Key::Tab},             {"enter", Key::Enter},
-                                                {"escape", Key::Escape}};
-  return names;
 }
 
 std::string quoted(const std::string& s) {
@@ -241,7 +233,8 @@ bool ScriptedSession::runLine(const std::string& raw, std::ostream& out) {
     want(1);
     auto it = keyNames().find(args[0]);
     if (it == keyNames().end()) throw ScriptError("unknown key: " + args[0]);
-    stage_->keyDown(it->second);
+    // The window's space key also types a space, which a focused field takes.
+    if (pressKey(*stage_, it->second) == KeyUse::Field && it->second == Key::Space) stage_->textInput(" ");
   } else if (cmd == "state") {
     want(1);
     out << state(args[0]) << "\n";

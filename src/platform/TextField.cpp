@@ -130,7 +130,11 @@ void TextField::key(Key k) {
     case Key::End: caret_ = length; break;
     case Key::Tab:
     case Key::Enter:
-    case Key::Escape: return;
+    case Key::Escape:
+    case Key::PageDown:
+    case Key::PageUp:
+    case Key::Space:
+    case Key::FullScreen: return;
   }
   anchor_ = caret_;
   changed();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Clip.hpp"
+#include "platform/PageKeyTarget.hpp"
 #include "shell/HoverFeedback.hpp"
 
 namespace ebook {
@@ -15,10 +16,11 @@ struct BookHostParams {
 
 // The unit book host: it opens the unit the menu recorded, on top of its own content, and closes
 // it again with its home button.
-class BookHost : public Clip {
+class BookHost : public Clip, public PageKeyTarget {
  public:
   BookHost(Stage& stage, const ClipClass& cls, BookHostParams params);
   Clip* loader() const { return loader_.get(); }
+  Node* pageKeyButton(PageAction a) const override { return a == PageAction::Home ? child("home_btn") : nullptr; }
 
  protected:
   void enteredFrame(int frame) override;
