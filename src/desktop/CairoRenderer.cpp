@@ -142,8 +142,7 @@ cairo_region_t* CairoRenderer::damage(cairo_surface_t* target) {
 void CairoRenderer::rememberShownMatrices() {
   shownMatrices_.clear();
   for (const DisplayItem& item : shown_.items()) {
-    const NodeKind kind = item.node->kind();
-    if ((kind == NodeKind::Text || kind == NodeKind::Shape) && !item.box.empty()) shownMatrices_.emplace(item.node, item.m);
+    if ((item.kind == NodeKind::Text || item.kind == NodeKind::Shape) && !item.box.empty()) shownMatrices_.emplace(item.node, item.m);
   }
 }
 

@@ -93,6 +93,7 @@ int DisplayList::add(const Node& n, const Matrix& parent, Stage& stage, TextPain
   items_.emplace_back();
   DisplayItem item;
   item.node = &n;
+  item.kind = n.kind();
   item.m = parent * n.localMatrix();
   item.alpha = std::min(n.alpha(), 1.0);
   item.brightness = n.colorAdjust().brightness;

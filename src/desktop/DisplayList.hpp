@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Geometry.hpp"
+#include "platform/Node.hpp"
 
 namespace ebook {
 
@@ -17,7 +18,8 @@ class ImageCache;
 
 // One visible node as it will be drawn, in drawing order (a node before its children).
 struct DisplayItem {
-  const Node* node = nullptr;
+  const Node* node = nullptr;  // only for the frame being built: a frame shown may outlive its nodes
+  NodeKind kind = NodeKind::Container;
   Matrix m;              // the node's local space to output pixels
   std::size_t end = 0;   // one past the last item of its subtree
   double alpha = 1;

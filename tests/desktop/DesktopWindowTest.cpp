@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "desktop/DesktopWindow.hpp"
@@ -264,32 +263,39 @@ layers:
   page.on(Event::Enter, &answer, &Answer::enter);
   page.on(Event::Click, &answer, &Answer::clicked);
   const Point over = DummyVideo::toWindow({600, 350}), off = DummyVideo::toWindow({100, 100});
-  constexpr int kMoves = 400'000, kBatch = 1000;
-  std::chrono::steady_clock::time_point clickSent;
-  std::thread flood([&] {
-    std::vector<SDL_Event> batch;
-    for (int i = 0; i < kBatch; ++i) batch.push_back(motionAt(i % 2 ? over : off));
-    for (int sent = 0; sent < kMoves; sent += kBatch)
-      for (int added = 0; added < kBatch;) {
-        const int n = SDL_PeepEvents(batch.data() + added, kBatch - added, SDL_ADDEVENT, 0, 0);
+  static constexpr int kMoves = 400'000, kBatch = 1000;
+  // An SDL thread: SDL frees what it keeps for the thread (the queue-full error) when it ends.
+  struct Flood {
+    Point over, off;
+    std::chrono::steady_clock::time_point clickSent;
+    static void add(SDL_Event* events, int count) {
+      for (int added = 0; added < count;) {
+        const int n = SDL_PeepEvents(events + added, count - added, SDL_ADDEVENT, 0, 0);
         if (n > 0) added += n;
-        if (added < kBatch) std::this_thread::yield();  // the queue is full: the window takes its share
+        if (added < count) SDL_Delay(0);  // the queue is full: the window takes its share
       }
-    SDL_Event click[] = {buttonAt(over, SDL_MOUSEBUTTONDOWN), buttonAt(over, SDL_MOUSEBUTTONUP), quitEvent()};
-    clickSent = std::chrono::steady_clock::now();
-    for (int added = 0; added < 3;) {
-      const int n = SDL_PeepEvents(click + added, 3 - added, SDL_ADDEVENT, 0, 0);
-      if (n > 0) added += n;
     }
-  });
+    static int run(void* data) {
+      auto& f = *static_cast<Flood*>(data);
+      std::vector<SDL_Event> batch;
+      for (int i = 0; i < kBatch; ++i) batch.push_back(motionAt(i % 2 ? f.over : f.off));
+      for (int sent = 0; sent < kMoves; sent += kBatch) add(batch.data(), kBatch);
+      SDL_Event click[] = {buttonAt(f.over, SDL_MOUSEBUTTONDOWN), buttonAt(f.over, SDL_MOUSEBUTTONUP), quitEvent()};
+      f.clickSent = std::chrono::steady_clock::now();
+      add(click, 3);
+      return 0;
+    }
+  } flood{over, off, {}};
+  SDL_Thread* thread = SDL_CreateThread(&Flood::run, "flood", &flood);
+  ASSERT_NE(thread, nullptr);
   {
     DesktopWindow window(s.stage(), "test");
     ASSERT_TRUE(window.ok());
     window.run();
   }
-  flood.join();
+  SDL_WaitThread(thread, nullptr);
   ASSERT_EQ(answer.clicks, 1);
-  EXPECT_LT(std::chrono::duration<double>(answer.at - clickSent).count(), 1.0);
+  EXPECT_LT(std::chrono::duration<double>(answer.at - flood.clickSent).count(), 1.0);
   // Unfolded, every second move would enter the button: 200,000 enters.
   EXPECT_LE(answer.enters, 2000);
   EXPECT_GE(answer.enters, 1);

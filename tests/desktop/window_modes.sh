@@ -23,8 +23,12 @@ for tool in "${tools[@]}"; do
 done
 
 source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual-screen.sh"
-manager_pid=""
-trap '[ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; cleanup' EXIT
+manager_pid="" watchdog=""
+trap '[ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null; cleanup' EXIT
+# On a loaded machine the test ends itself, with its cleanup, before the test runner's time is up.
+trap 'echo "FAIL ($manager): out of time"; exit 1' TERM
+( sleep 80; kill -TERM $$ ) >/dev/null 2>&1 &
+watchdog=$!
 fail() {
   echo "FAIL ($manager): $*"
   [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
@@ -55,8 +59,9 @@ size() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }'; }
 # Waits for the window to take a size: "expect WxH what".
 expect() {
   local got=""
-  for _ in $(seq 40); do
-    got=$(size)
+  for _ in $(seq 100); do
+    kill -0 "$book_pid" 2>/dev/null || fail "$2: the e-book ended"
+    got=$(size 2>/dev/null)
     [ "$got" = "$1" ] && return 0
     sleep 0.1
   done
@@ -91,7 +96,7 @@ middle=$(convert "$work/small.png" -crop 640x1+0+200 -format '%[fx:mean]' info:)
 [ "$top" != "$middle" ] || fail "the stage does not fit the resized window"
 
 kill -HUP "$book_pid"
-for _ in $(seq 50); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$book_pid" 2>/dev/null && fail "the e-book did not end on SIGHUP"
 wait "$book_pid"
 status=$?
