@@ -27,7 +27,13 @@ manager_pid="" watchdog=""
 trap '[ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null; cleanup' EXIT
 # On a loaded machine the test ends itself, with its cleanup, before the test runner's time is up.
 trap 'echo "FAIL ($manager): out of time"; exit 1' TERM
-( sleep 80; kill -TERM $$ ) >/dev/null 2>&1 &
+main=$$
+watch() {
+  sleep 80 & local nap=$!
+  trap 'kill $nap' TERM
+  wait $nap && kill -TERM $main
+}
+watch >/dev/null 2>&1 &
 watchdog=$!
 fail() {
   echo "FAIL ($manager): $*"
