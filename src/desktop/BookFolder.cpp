@@ -4,7 +4,7 @@ namespace ebook {
 
 std::vector<std::filesystem::path> bookFolderCandidates(const std::filesystem::path& programDir) {
   return {programDir / "book", programDir / ".." / "book", programDir / ".." / ".." / "book",
-          programDir / ".." / "share" / "ebook" / "book"};
+          programDir / ".." / "share" / EBOOK_PACKAGE / "book"};
 }
 
 std::optional<std::filesystem::path> findBookFolder(const std::filesystem::path& programDir) {

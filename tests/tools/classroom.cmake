@@ -10,3 +10,10 @@ if(EBOOK_DESKTOP AND TARGET ebook)
     set_tests_properties(desktop_window_modes.${manager} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
   endforeach()
 endif()
+# What `cmake --install` lays out, the package's layout (packaging/).
+get_property(programs GLOBAL PROPERTY EBOOK_PROGRAMS)
+get_property(app_id GLOBAL PROPERTY EBOOK_APP_ID)
+if(programs)
+  add_test(NAME install_layout
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/tools/install_layout.sh ${CMAKE_BINARY_DIR} ${EBOOK_PACKAGE} ${app_id} ${programs})
+endif()
