@@ -19,7 +19,6 @@ namespace {
 constexpr double kMaxStepMs = 250;
 // Events taken in one pass before the screen and the clock are served again.
 constexpr int kEventsPerPass = 4096;
-enum Phase { kMove, kDown, kUp };
 constexpr Point kAway{-1e6, -1e6};  // a stage point over nothing
 
 ScreenRect boundsOf(int display) {
@@ -45,27 +44,26 @@ int pointerDisplay() {
 bool altHeld(const SDL_Event& e) { return (e.key.keysym.mod & KMOD_ALT) != 0; }
 }  // namespace
 
-DesktopWindow::DesktopWindow(Stage& stage, const std::string& title) : stage_(stage), renderer_(stage) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(Stage& stage, const std::string& title) {
   ScreenRect area = boundsOf(pointerDisplay());
   if (area.w <= 0 || area.h <= 0) area = {0, 0, int(stage.info().width), int(stage.info().height)};
   // Borderless over the whole display first: without a window manager, full screen keeps the size
   // and place the window had. Resizable from the start, so that no size is ever pinned.
-  window_ = SDL_CreateWindow(title.c_str(), area.x, area.y, area.w, area.h,
-                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
-  if (!window_) return;
-  SDL_SetWindowMinimumSize(window_, WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
-  hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  WindowHandle window(SDL_CreateWindow(title.c_str(), area.x, area.y, area.w, area.h,
+                                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE));
+  if (!window) return nullptr;
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(stage, std::move(window)));
+}
+
+DesktopWindow::DesktopWindow(Stage& stage, WindowHandle window)
+    : stage_(stage), renderer_(stage), window_(std::move(window)) {
+  SDL_SetWindowMinimumSize(window_.get(), WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
+  hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
   SDL_StartTextInput();
 }
 
-DesktopWindow::~DesktopWindow() {
-  if (canvas_) cairo_surface_destroy(canvas_);
-  if (staging_) SDL_FreeSurface(staging_);
-  if (hand_) SDL_FreeCursor(hand_);
-  if (arrow_) SDL_FreeCursor(arrow_);
-  if (window_) SDL_DestroyWindow(window_);
-}
+DesktopWindow::~DesktopWindow() = default;
 
 void DesktopWindow::run(void (*firstFrame)()) {
   lastTick_ = SDL_GetPerformanceCounter();
@@ -112,13 +110,13 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerLeft();
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && bound_ == SDL_GetWindowSurface(window_))
-        SDL_UpdateWindowSurface(window_);
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && bound_ == SDL_GetWindowSurface(window_.get()))
+        SDL_UpdateWindowSurface(window_.get());
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-        pointer({double(e.button.x), double(e.button.y)}, e.type == SDL_MOUSEBUTTONDOWN ? kDown : kUp);
+        pointer({double(e.button.x), double(e.button.y)}, e.type == SDL_MOUSEBUTTONDOWN ? Phase::Down : Phase::Up);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -132,16 +130,16 @@ void DesktopWindow::handle(const SDL_Event& e) {
   }
 }
 
-void DesktopWindow::pointer(Point window, int phase) {
+void DesktopWindow::pointer(Point window, Phase phase) {
   const Point p = renderer_.fit().toStage(window);
   stage_.sound().expectSound();
   if (!(p == stage_.pointerPos())) stage_.pointerMove(p);
-  if (phase == kDown) stage_.pointerDown(p);
-  if (phase == kUp) stage_.pointerUp(p);
+  if (phase == Phase::Down) stage_.pointerDown(p);
+  if (phase == Phase::Up) stage_.pointerUp(p);
 }
 
 void DesktopWindow::flushMove() {
-  if (const auto p = std::exchange(pendingMove_, std::nullopt)) pointer(*p, kMove);
+  if (const auto p = std::exchange(pendingMove_, std::nullopt)) pointer(*p, Phase::Move);
 }
 
 // The pointer left the window (only possible when not full screen): what it was over is left too,
@@ -158,10 +156,10 @@ void DesktopWindow::finger(const SDL_Event& e) {
   if (e.type == SDL_FINGERDOWN && !finger_) finger_ = id;
   if (finger_ != id) return;
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowSize(window_.get(), &w, &h);
   const Point at{double(e.tfinger.x) * w, double(e.tfinger.y) * h};
   if (e.type == SDL_FINGERUP) finger_.reset();
-  pointer(at, e.type == SDL_FINGERDOWN ? kDown : e.type == SDL_FINGERUP ? kUp : kMove);
+  pointer(at, e.type == SDL_FINGERDOWN ? Phase::Down : e.type == SDL_FINGERUP ? Phase::Up : Phase::Move);
 }
 
 void DesktopWindow::key(const SDL_Event& e) {
@@ -203,46 +201,45 @@ bool DesktopWindow::applyRequests() {
 // Covers the window's display itself before asking for full screen, which a window manager grants
 // and the bare X server ignores.
 void DesktopWindow::enterFullScreen() {
-  const ScreenRect area = boundsOf(std::max(0, SDL_GetWindowDisplayIndex(window_)));
-  SDL_SetWindowBordered(window_, SDL_FALSE);
+  const ScreenRect area = boundsOf(std::max(0, SDL_GetWindowDisplayIndex(window_.get())));
+  SDL_SetWindowBordered(window_.get(), SDL_FALSE);
   if (area.w > 0 && area.h > 0) {
-    SDL_SetWindowPosition(window_, area.x, area.y);
-    SDL_SetWindowSize(window_, area.w, area.h);
+    SDL_SetWindowPosition(window_.get(), area.x, area.y);
+    SDL_SetWindowSize(window_.get(), area.w, area.h);
   }
-  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void DesktopWindow::leaveFullScreen() {
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowBordered(window_, SDL_TRUE);
-  SDL_SetWindowResizable(window_, SDL_TRUE);
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+  SDL_SetWindowResizable(window_.get(), SDL_TRUE);
   const ScreenRect usable = usableBoundsOf(display);
   if (usable.w <= 0 || usable.h <= 0) return;
   const ScreenRect r = WindowPlacement::windowed(usable, stage_.info().width, stage_.info().height);
-  SDL_SetWindowSize(window_, r.w, r.h);
-  SDL_SetWindowPosition(window_, r.x, r.y);
+  SDL_SetWindowSize(window_.get(), r.w, r.h);
+  SDL_SetWindowPosition(window_.get(), r.x, r.y);
 }
 
 // Draws into the window surface itself when its pixels are cairo's, else through a staging copy.
 bool DesktopWindow::bindSurface() {
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  SDL_Surface* s = SDL_GetWindowSurface(window_.get());
   if (!s) return false;
-  if (s == bound_ && canvas_ && cairo_image_surface_get_width(canvas_) == s->w &&
-      cairo_image_surface_get_height(canvas_) == s->h)
+  if (s == bound_ && canvas_ && cairo_image_surface_get_width(canvas_.get()) == s->w &&
+      cairo_image_surface_get_height(canvas_.get()) == s->h)
     return true;
-  if (canvas_) cairo_surface_destroy(canvas_);
-  if (staging_) SDL_FreeSurface(staging_);
-  staging_ = nullptr;
+  canvas_.reset();
+  staging_.reset();
   bound_ = s;
   const Uint32 format = s->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    canvas_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(s->pixels), CAIRO_FORMAT_RGB24, s->w,
-                                                  s->h, s->pitch);
+    canvas_.reset(cairo_image_surface_create_for_data(static_cast<unsigned char*>(s->pixels), CAIRO_FORMAT_RGB24, s->w,
+                                                    s->h, s->pitch));
   } else {
-    canvas_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s->w, s->h);
-    staging_ = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(canvas_), s->w, s->h, 32,
-                                                  cairo_image_surface_get_stride(canvas_), SDL_PIXELFORMAT_RGB888);
+    canvas_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, s->w, s->h));
+    staging_.reset(SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(canvas_.get()), s->w, s->h, 32,
+                                                    cairo_image_surface_get_stride(canvas_.get()), SDL_PIXELFORMAT_RGB888));
   }
   renderer_.invalidate();
   return true;
@@ -251,16 +248,16 @@ bool DesktopWindow::bindSurface() {
 // True when something was drawn.
 bool DesktopWindow::present() {
   if (!bindSurface()) return false;
-  const std::vector<cairo_rectangle_int_t> drawn = renderer_.render(canvas_);
+  const std::vector<cairo_rectangle_int_t> drawn = renderer_.render(canvas_.get());
   if (drawn.empty()) return false;
   std::vector<SDL_Rect> rects;
   rects.reserve(drawn.size());
   for (const auto& r : drawn) {
     SDL_Rect rect{r.x, r.y, r.width, r.height};
-    if (staging_) SDL_BlitSurface(staging_, &rect, bound_, &rect);
+    if (staging_) SDL_BlitSurface(staging_.get(), &rect, bound_, &rect);
     rects.push_back(rect);
   }
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
   return true;
 }
 
@@ -268,7 +265,7 @@ void DesktopWindow::updateCursor() {
   const bool hand = stage_.handCursorWanted();
   if (hand == handShown_) return;
   handShown_ = hand;
-  SDL_SetCursor(hand ? hand_ : arrow_);
+  SDL_SetCursor(hand ? hand_.get() : arrow_.get());
 }
 
 }  // namespace ebook

@@ -3,15 +3,15 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "desktop/CairoRenderer.hpp"
+#include "desktop/Handles.hpp"
 #include "platform/Geometry.hpp"
 
-struct SDL_Window;
 struct SDL_Surface;
-struct SDL_Cursor;
 union SDL_Event;
 
 namespace ebook {
@@ -26,19 +26,21 @@ class Stage;
 // the first finger on a touch screen is the pointer.
 class DesktopWindow {
  public:
-  DesktopWindow(Stage& stage, const std::string& title);
+  // The window, or nullptr (with SDL's reason in SDL_GetError) when none can be opened.
+  static std::unique_ptr<DesktopWindow> open(Stage& stage, const std::string& title);
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  bool ok() const { return window_ != nullptr; }
   // Runs until the book asks to quit or the window is closed; `firstFrame`, when given, is called once
   // the first frame is on screen (start-up measurements).
   void run(void (*firstFrame)() = nullptr);
 
  private:
+  enum class Phase { Move, Down, Up };
+  DesktopWindow(Stage& stage, WindowHandle window);
   void handle(const SDL_Event& e);
-  void pointer(Point window, int phase);
+  void pointer(Point window, Phase phase);
   void flushMove();
   void pointerLeft();
   void finger(const SDL_Event& e);
@@ -53,12 +55,12 @@ class DesktopWindow {
 
   Stage& stage_;
   CairoRenderer renderer_;
-  SDL_Window* window_ = nullptr;
+  WindowHandle window_;
   SDL_Surface* bound_ = nullptr;     // the window surface the cairo surface draws into
-  SDL_Surface* staging_ = nullptr;   // used when the window's pixel format is not cairo's
-  cairo_surface_t* canvas_ = nullptr;
-  SDL_Cursor* hand_ = nullptr;
-  SDL_Cursor* arrow_ = nullptr;
+  SurfaceHandle staging_;           // used when the window's pixel format is not cairo's
+  CairoSurfaceHandle canvas_;
+  CursorHandle hand_;
+  CursorHandle arrow_;
   bool handShown_ = false;
   bool fullScreen_ = false;
   bool quit_ = false;

@@ -42,13 +42,13 @@ void hangUpEndsLikeTerminate() {
 int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {
   std::unique_ptr<SoundSystem> sound = SdlMixer::open(book.dir);
   Stage stage(book, registry, *sound);
-  DesktopWindow window(stage, book.info.title);
-  if (!window.ok()) {
+  const auto window = DesktopWindow::open(stage, book.info.title);
+  if (!window) {
     std::cerr << "cannot open the window: " << SDL_GetError() << '\n';
     return 1;
   }
   stage.start();
-  window.run(firstFrame);
+  window->run(firstFrame);
   return 0;
 }
 

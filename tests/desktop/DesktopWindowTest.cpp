@@ -42,8 +42,8 @@ layers:
   page.on(Event::Enter, &hover, &Hover::enter);
   page.on(Event::Leave, &hover, &Hover::leave);
   {
-    DesktopWindow window(s.stage(), "test");
-    ASSERT_TRUE(window.ok());
+    const auto window = DesktopWindow::open(s.stage(), "test");
+    ASSERT_TRUE(window);
     SDL_DisplayMode mode{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
     const Point over = FitTransform::of(1280, 720, mode.w, mode.h).matrix().apply(Point{600, 350});
@@ -59,7 +59,7 @@ layers:
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
-    window.run();
+    window->run();
   }
   EXPECT_EQ(hover.enters, 1);
   EXPECT_EQ(hover.leaves, 1);
@@ -173,11 +173,11 @@ TEST(DesktopWindow, FullScreenKeysToggleTheRequest) {
                                          {{keyDown(SDLK_ESCAPE), keyDown(SDLK_RETURN, KMOD_RALT)}, true},
                                          {{keyDown(SDLK_ESCAPE), keyDown(SDLK_ESCAPE)}, false}}) {
     s.stage().desktop().fullScreen = true;
-    DesktopWindow window(s.stage(), "test");
-    ASSERT_TRUE(window.ok());
+    const auto window = DesktopWindow::open(s.stage(), "test");
+    ASSERT_TRUE(window);
     for (SDL_Event e : c.keys) push(e);
     push(quitEvent());
-    window.run();
+    window->run();
     EXPECT_EQ(s.stage().desktop().fullScreen, c.fullScreen) << c.keys.size() << " keys";
   }
 }
@@ -201,8 +201,8 @@ TEST(DesktopWindow, AFingerDragsAnItemOntoItsTarget) {
   const Point from = DummyVideo::toWindow(run.session().centreOf(run.node("drag0")));
   const Point to = DummyVideo::toWindow(run.session().centreOf(run.node("drop1")));
   {
-    DesktopWindow window(run.stage(), "test");
-    ASSERT_TRUE(window.ok());
+    const auto window = DesktopWindow::open(run.stage(), "test");
+    ASSERT_TRUE(window);
     int w = 0, h = 0;
     SDL_GetWindowSize(SDL_GetWindowFromID(1), &w, &h);
     ASSERT_GT(w, 0);
@@ -225,7 +225,7 @@ TEST(DesktopWindow, AFingerDragsAnItemOntoItsTarget) {
     push(buttonAt({5, 5}, SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID));
     finger(SDL_FINGERUP, to, 7);
     push(quitEvent());
-    window.run();
+    window->run();
   }
   EXPECT_EQ(counts.enters, 1);
   EXPECT_EQ(counts.presses, 1);
@@ -289,9 +289,9 @@ layers:
   SDL_Thread* thread = SDL_CreateThread(&Flood::run, "flood", &flood);
   ASSERT_NE(thread, nullptr);
   {
-    DesktopWindow window(s.stage(), "test");
-    ASSERT_TRUE(window.ok());
-    window.run();
+    const auto window = DesktopWindow::open(s.stage(), "test");
+    ASSERT_TRUE(window);
+    window->run();
   }
   SDL_WaitThread(thread, nullptr);
   ASSERT_EQ(answer.clicks, 1);
