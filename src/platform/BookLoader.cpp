@@ -4,10 +4,13 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <ostream>
 #include <thread>
 
+#include "platform/BookValidator.hpp"
 #include "platform/ClipReader.hpp"
+#include "platform/ErrorLine.hpp"
 #include "platform/FirstFrameCycles.hpp"
 #include "platform/SafeFile.hpp"
 #include "platform/YamlDocument.hpp"
@@ -19,9 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kBookFile = "book.yaml";
-constexpr double kTiny = std::numeric_limits<double>::min();
-// Above this the clock's frame period is too small to move virtual time on: advancing would not end.
-constexpr double kMaxFps = 1000;
 
 enum BookKey { kStage, kFps, kRoot, kTitle, kTheme, kBookKeyCount };
 constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title", "theme"};
@@ -44,11 +44,30 @@ std::optional<std::string> readFile(const fs::path& root, const std::string& fil
   return std::move(file.text);
 }
 
+std::string shortNumber(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+// A number of book.yaml that must lie in [least, most].
+void readInRange(YamlReader& in, const YamlNode& value, std::string_view key, double least, double most, double& out) {
+  double v = 0;
+  if (!in.number(value, key, v)) return;
+  const std::string name = "'" + std::string(key) + "'";
+  if (v < least)
+    in.error(value, name + " must be at least " + shortNumber(least));
+  else if (v > most)
+    in.error(value, name + " is over the limit of " + shortNumber(most));
+  else
+    out = v;
+}
+
 void readStage(YamlReader& in, const YamlNode& value, BookInfo& info) {
   YamlFields<kStageKeys.size()> f;
   if (!in.fields(value, "stage", kStageKeys, f)) return;
-  if (f.values[0]) in.numberAtLeast(*f.values[0], "width", kTiny, "be positive", info.width);
-  if (f.values[1]) in.numberAtLeast(*f.values[1], "height", kTiny, "be positive", info.height);
+  if (f.values[0]) readInRange(in, *f.values[0], "width", kMinStageSide, kMaxStageSide, info.width);
+  if (f.values[1]) readInRange(in, *f.values[1], "height", kMinStageSide, kMaxStageSide, info.height);
 }
 
 bool plainName(std::string_view name) {
@@ -81,9 +100,7 @@ void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
   head.infoPos = in.pos(root);
   if (!in.fields(root, "book", kBookKeys, f)) return;
   if (f.values[kStage]) readStage(in, *f.values[kStage], head.info);
-  if (f.values[kFps] && in.numberAtLeast(*f.values[kFps], "fps", kTiny, "be positive", head.info.fps) &&
-      head.info.fps > kMaxFps)
-    in.error(*f.values[kFps], "'fps' is over the limit of " + std::to_string(int(kMaxFps)));
+  if (f.values[kFps]) readInRange(in, *f.values[kFps], "fps", kMinFps, kMaxFps, head.info.fps);
   if (f.values[kTitle]) in.string(*f.values[kTitle], "title", head.info.title);
   if (f.values[kTheme]) readTheme(in, *f.values[kTheme], head.info.theme);
   if (!f.values[kRoot]) {
@@ -94,10 +111,12 @@ void readHead(YamlReader& in, const YamlNode& root, BookHead& head) {
   in.string(*f.values[kRoot], "root", head.info.rootClass);
 }
 
-std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, std::vector<std::string>& errors) {
+std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, std::vector<std::string>& errors,
+                                 std::size_t& bytes) {
   const std::string fileName(kBookFile);
   const auto text = readFile(dir, fileName, limits, errors);
   if (!text) return std::nullopt;
+  bytes = text->size();
   std::vector<std::string> syntaxErrors;
   const YamlDocument doc = YamlDocument::parse(*text, fileName, limits, syntaxErrors);
   if (doc.roots().empty()) {
@@ -125,26 +144,58 @@ void checkRoot(const ClipLibrary& library, const BookHead& head, std::vector<std
 struct ParsedFile {
   std::vector<ClipClass> classes;
   std::vector<std::string> errors;
-  bool unread = false;  // the file could not be read at all, so which classes it holds is unknown
+  std::size_t unkept = 0;  // problems counted but not kept
+  bool unread = false;     // the file could not be read at all, so which classes it holds is unknown
+  bool lostClasses = false;  // a document of it gave no class (not a mapping, no name)
+  // Where the parse stopped on a syntax or limit error: the classes after it are unknown.
+  std::optional<SourcePos> stoppedAt;
+  std::vector<std::string> meant;  // names after `class:` at the start of a line: what the file means to define
 };
 
+// A line `class: NAME` (the usual form of a class document's first key), read from the text itself so
+// that classes lost to a syntax error are still known by name.
+std::vector<std::string> classNamesIn(std::string_view text) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.starts_with("class:")) continue;
+    line.remove_prefix(6);
+    const std::size_t first = line.find_first_not_of(" \t\"'");
+    if (first == std::string_view::npos) continue;
+    line.remove_prefix(first);
+    names.emplace_back(line.substr(0, line.find_first_of(" \t\"'#\r")));
+  }
+  return names;
+}
+
 ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits,
-                     const std::vector<ThemeColor>& theme) {
+                     const std::vector<ThemeColor>& theme, YamlDocument::Budget* book = nullptr) {
   ParsedFile out;
   if (text.size() > limits.maxFileBytes) {
     fileError(fileName, "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes", out.errors);
+    out.unread = true;
     return out;
   }
   // Syntax and limit errors stop the parse, so they stand after everything read before them.
   std::vector<std::string> syntaxErrors;
-  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, syntaxErrors);
+  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, syntaxErrors, book);
   YamlReader in(doc, fileName);
   in.useTheme(theme);
+  in.keepAtMost(limits.maxErrors + 1);
   ClipReader reader(in, limits);
   out.classes.reserve(doc.roots().size());
   for (const std::uint32_t root : doc.roots())
     if (auto cls = reader.read(doc.node(root))) out.classes.push_back(std::move(*cls));
+  out.unkept = in.unkept();
+  out.lostClasses = out.classes.size() < doc.roots().size();
   in.moveErrorsTo(out.errors);
+  if (doc.stoppedAtLine()) {
+    out.meant = classNamesIn(text);
+    out.stoppedAt = SourcePos{fileName, doc.stoppedAtLine(), 1};
+  }
   out.errors.insert(out.errors.end(), syntaxErrors.begin(), syntaxErrors.end());
   return out;
 }
@@ -161,18 +212,53 @@ void addClasses(ParsedFile& file, ClipLibrary& library, std::vector<std::string>
   }
 }
 
+// Opens the clips files one after another, so that the whole book's byte budget is checked before any
+// is read; the files that may not be read are reported and marked unread.
+std::vector<SafeFile> openFiles(const fs::path& root, const std::vector<std::string>& files, std::size_t bookBytes,
+                                const LoadLimits& limits, std::vector<ParsedFile>& parsed) {
+  std::vector<SafeFile> opened;
+  opened.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SafeFile file = SafeFile::openInside(root, files[i]);
+    std::string problem;
+    if (!file.ok())
+      problem = file.problem(limits.maxFileBytes);
+    else if (file.size() > limits.maxFileBytes)
+      problem = "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes";
+    else if (bookBytes + file.size() > limits.maxBookBytes)
+      problem = "the book's files are larger than the limit of " + std::to_string(limits.maxBookBytes) + " bytes in all";
+    else
+      bookBytes += file.size();
+    if (!problem.empty()) {
+      fileError(files[i], problem, parsed[i].errors);
+      parsed[i].unread = true;
+    }
+    opened.push_back(std::move(file));
+  }
+  return opened;
+}
+
 // Reads and parses the clips files side by side; libyaml is most of the start-up time of a big book.
-std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, const LoadLimits& limits,
-                                   const std::vector<ThemeColor>& theme) {
+// Once the errors found pass the limit of lines shown, the files not yet started are left unread.
+std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, std::size_t bookBytes,
+                                   const LoadLimits& limits, const std::vector<ThemeColor>& theme) {
   std::vector<ParsedFile> parsed(files.size());
+  std::vector<SafeFile> opened = openFiles(root, files, bookBytes, limits, parsed);
+  YamlDocument::Budget budget;
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> errors{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
-      const std::string& fileName = files[i];
-      if (const auto text = readFile(root, fileName, limits, parsed[i].errors))
-        parsed[i] = parseFile(*text, fileName, limits, theme);
-      else
+      if (parsed[i].unread) continue;
+      if (errors > limits.maxErrors) {
         parsed[i].unread = true;
+        continue;
+      }
+      if (const auto text = opened[i].read(limits.maxFileBytes))
+        parsed[i] = parseFile(*text, files[i], limits, theme, &budget);
+      else
+        fileError(files[i], opened[i].problem(limits.maxFileBytes), parsed[i].errors), parsed[i].unread = true;
+      errors += parsed[i].errors.size() + parsed[i].unkept;
     }
   };
   const std::size_t threads = std::min<std::size_t>({files.size(), std::thread::hardware_concurrency(), 8});
@@ -182,6 +268,23 @@ std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::
     work();
   }  // joins the pool before the results are handed on
   return parsed;
+}
+
+// Classes each file meant to define and did not, by name, with the error that lost them.
+void noteUnloaded(const ParsedFile& file, const ClipLibrary& library, std::map<std::string, std::string>& unloaded) {
+  if (!file.stoppedAt) return;
+  for (const std::string& name : file.meant)
+    if (!library.find(name))
+      unloaded.try_emplace(name, "not loaded because of the error at " + file.stoppedAt->file + ":" +
+                                     std::to_string(file.stoppedAt->line));
+}
+
+// Shows the first maxErrors lines and counts the rest in one last line.
+void capErrors(std::vector<std::string>& errors, std::size_t unkept, const LoadLimits& limits) {
+  const std::size_t total = errors.size() + unkept;
+  if (total <= limits.maxErrors) return;
+  errors.resize(limits.maxErrors);
+  errors.push_back(std::to_string(total - limits.maxErrors) + " more errors not shown");
 }
 
 }  // namespace
@@ -217,26 +320,37 @@ void checkReferences(const ClipLibrary& library, std::vector<std::string>& error
 LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   LoadResult result;
   const fs::path root(dir);
-  const auto head = loadHead(root, limits, result.errors);
+  std::size_t headBytes = 0;
+  const auto head = loadHead(root, limits, result.errors, headBytes);
   ClipLibrary library;
-  bool allRead = true;
+  bool allKnown = true;  // every clips file was read to its end
+  std::size_t unkept = 0;
   static const std::vector<ThemeColor> noTheme;
-  for (ParsedFile& file : parseFiles(root, clipFiles(root), limits, head ? head->info.theme : noTheme)) {
-    allRead = allRead && !file.unread;
+  std::vector<ParsedFile> files = parseFiles(root, clipFiles(root), headBytes, limits, head ? head->info.theme : noTheme);
+  for (ParsedFile& file : files) {
+    allKnown = allKnown && !file.unread && !file.stoppedAt && !file.lostClasses;
+    unkept += file.unkept;
     addClasses(file, library, result.errors);
   }
-  // A class named but not found may well be in a file that could not be read: its line would be a guess.
-  if (allRead) {
+  for (const ParsedFile& file : files) noteUnloaded(file, library, result.unloaded);
+  // A class named but not found may well be in a file that could not be read to its end: its line would
+  // be a guess, and one such file would give a line for every use of every class it holds.
+  if (allKnown && result.errors.size() <= limits.maxErrors) {
     checkReferences(library, result.errors);
     if (head) checkRoot(library, *head, result.errors);
   }
-  if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};
+  if (result.errors.empty() && head) {
+    Book book{dir, head->info, std::move(library), head->infoPos};
+    BookValidator(book, limits).check(result.errors);
+    if (result.errors.empty()) result.book = std::move(book);
+  }
+  capErrors(result.errors, unkept, limits);
   return result;
 }
 
 std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err) {
   LoadResult loaded = loadBook(dir);
-  for (const std::string& e : loaded.errors) err << e << '\n';
+  for (const std::string& e : loaded.errors) writeErrorLine(err, e);
   return std::move(loaded.book);
 }
 

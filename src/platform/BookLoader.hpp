@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +12,21 @@
 
 namespace ebook {
 
+// The frame rates and stage sizes a book may ask for: outside them the clock or the window cannot work
+// (a frame period too short for time to move on, a stage no screen can show).
+inline constexpr double kMinFps = 1;
+inline constexpr double kMaxFps = 1000;
+inline constexpr double kMinStageSide = 16;
+inline constexpr double kMaxStageSide = 16384;
+inline bool inFpsRange(double fps) { return fps >= kMinFps && fps <= kMaxFps; }
+inline bool inStageRange(double side) { return side >= kMinStageSide && side <= kMaxStageSide; }
+
 struct LoadResult {
   std::optional<Book> book;          // set when there was no error
-  std::vector<std::string> errors;   // each `file:line:column: what is wrong`
+  std::vector<std::string> errors;   // each `file:line:column: what is wrong`, then perhaps "N more errors not shown"
+  // Classes a clips file meant to define but did not, because of an error in it: the reason by name
+  // ("not loaded because of the error at clips/a.yaml:5"). Uses of them give no lines of their own.
+  std::map<std::string, std::string> unloaded;
 };
 
 // Loads `dir`/book.yaml and every `dir`/clips/*.yaml (in name order). File names in messages are

@@ -71,8 +71,9 @@ std::optional<ClipClass> ClipReader::read(const YamlNode& root) {
   else if (in_.string(*f.values[kClass], "class", cls.name) && cls.name.empty())
     in_.error(*f.values[kClass], "'class' must not be empty");
   // The frame count comes first: every span, label and key is checked against it.
-  if (f.values[kFrames]) readFrameCount(*f.values[kFrames], cls);
-  frames_ = cls.frames;
+  // A frame count that could not be read leaves the spans unchecked: against the default of 1 every
+  // later frame would give a line of its own.
+  frames_ = !f.values[kFrames] || readFrameCount(*f.values[kFrames], cls) ? cls.frames : limits_.maxFrames;
   if (f.values[kLabels]) readFrameTexts(*f.values[kLabels], "labels", Repeats::Refused, cls.labels);
   if (f.values[kAutoplay]) in_.boolean(*f.values[kAutoplay], "autoplay", cls.autoplay);
   if (f.values[kNarration]) readFrameTexts(*f.values[kNarration], "narration", Repeats::Allowed, cls.narration);
@@ -103,15 +104,19 @@ void ClipReader::readTheme(const YamlNode& value, ClipClass& cls) {
   }
 }
 
-void ClipReader::readFrameCount(const YamlNode& value, ClipClass& cls) {
+bool ClipReader::readFrameCount(const YamlNode& value, ClipClass& cls) {
   int frames = 1;
-  if (!in_.integer(value, "frames", frames)) return;
-  if (frames < 1)
+  if (!in_.integer(value, "frames", frames)) return false;
+  if (frames < 1) {
     in_.error(value, "'frames' must be at least 1");
-  else if (frames > limits_.maxFrames)
+    return false;
+  }
+  if (frames > limits_.maxFrames) {
     in_.error(value, "'frames' is over the limit of " + std::to_string(limits_.maxFrames));
-  else
-    cls.frames = frames;
+    return false;
+  }
+  cls.frames = frames;
+  return true;
 }
 
 bool ClipReader::frameInClass(const YamlNode& at, int frame, std::string_view what) {

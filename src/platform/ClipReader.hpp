@@ -19,7 +19,7 @@ class ClipReader {
 
  private:
   void readTheme(const YamlNode& value, ClipClass& cls);
-  void readFrameCount(const YamlNode& value, ClipClass& cls);
+  bool readFrameCount(const YamlNode& value, ClipClass& cls);
   // Labels name one frame each; narration texts may repeat.
   enum class Repeats { Refused, Allowed };
   void readFrameTexts(const YamlNode& value, std::string_view key, Repeats repeats, std::map<int, std::string>& out);

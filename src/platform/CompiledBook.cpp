@@ -1,16 +1,15 @@
 #include "platform/CompiledBook.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <vector>
 
 #include "platform/BookCodec.hpp"
 #include "platform/BookLoader.hpp"
+#include "platform/BookValidator.hpp"
+#include "platform/CacheFolder.hpp"
 #include "platform/Hash.hpp"
 #include "platform/SafeFile.hpp"
 
@@ -39,29 +38,26 @@ std::string headerOf(std::uint64_t sourceHash, std::uint64_t payloadHash) {
   return out;
 }
 
-bool writeAtomically(const fs::path& file, const std::string& bytes) {
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  const fs::path temp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), std::streamsize(bytes.size()))) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+// The decoded book is checked as the YAML's is: a form that was damaged or forged with a hash fixed up
+// is refused like a stale one.
+std::optional<Book> validated(std::optional<Book> book) {
+  if (!book) return std::nullopt;
+  std::vector<std::string> problems;
+  BookValidator(*book, LoadLimits{}).check(problems);
+  if (!problems.empty()) return std::nullopt;
+  return book;
 }
 
 }  // namespace
 
 std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
   const LoadLimits limits;
+  const auto where = realFolder(dir);
   const auto head = readBookFile(dir, "book.yaml", limits.maxFileBytes);
-  if (!head.text) return std::nullopt;
+  if (!head.text || !where) return std::nullopt;
   Hash f;
+  // The book's own place is part of the hash: a form made for one folder is never taken for another.
+  f.add(where->string());
   f.add(*head.text);
   std::size_t total = head.text->size();
   for (const std::string& name : clipFiles(dir)) {
@@ -115,10 +111,13 @@ std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional
                                      std::ostream& err) {
   const auto hash = CompiledBook::sourceHash(dir);
   if (!cacheFile || !hash) return loadBookOrReport(dir, err);
-  if (const auto bytes = SafeFile::openOwn(*cacheFile).read(kMaxCacheBytes))
-    if (auto book = CompiledBook::decode(*bytes, *hash, dir)) return book;
+  const CacheFolder folder(cacheFile->parent_path());
+  folder.sweepStaleTemporaries();
+  const std::string name = cacheFile->filename().string();
+  if (const auto bytes = folder.read(name, kMaxCacheBytes))
+    if (auto book = validated(CompiledBook::decode(*bytes, *hash, dir))) return book;
   auto book = loadBookOrReport(dir, err);
-  if (book) writeAtomically(*cacheFile, CompiledBook::encode(*book, *hash));
+  if (book) folder.write(name, CompiledBook::encode(*book, *hash));
   return book;
 }
 

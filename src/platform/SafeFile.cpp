@@ -58,34 +58,40 @@ SafeFile SafeFile::openInside(const fs::path& root, std::string_view relative) {
   return openResolved(*real);
 }
 
-SafeFile SafeFile::openOwn(const fs::path& file) {
-  SafeFile f = openResolved(file);
+SafeFile SafeFile::openOwnIn(int folderFd, const std::string& name) {
+  SafeFile f = adopt(::openat(folderFd, name.c_str(), kReadFlags));
   struct stat st {};
-  if (f.ok() && (::fstat(f.fd_, &st) != 0 || st.st_uid != ::geteuid())) f.fault_ = FileFault::NotOwned;
+  if (f.ok() && (::fstat(f.fd_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))))
+    f.fault_ = FileFault::NotOwned;
   return f;
 }
 
-SafeFile SafeFile::openResolved(const fs::path& real) {
+// O_NONBLOCK: opening a FIFO with no writer returns at once instead of waiting for one.
+SafeFile SafeFile::openResolved(const fs::path& real) { return adopt(::open(real.c_str(), kReadFlags)); }
+
+SafeFile SafeFile::adopt(int fd) {
   SafeFile f(FileFault::None);
-  // O_NONBLOCK: opening a FIFO with no writer returns at once instead of waiting for one.
-  f.fd_ = ::open(real.c_str(), kReadFlags);
-  if (f.fd_ < 0) {
+  f.fd_ = fd;
+  if (fd < 0)
     f.fault_ = errno == ENOENT ? FileFault::Missing : errno == ELOOP ? FileFault::OutsideFolder : FileFault::Unreadable;
-    return f;
-  }
-  struct stat st {};
-  if (::fstat(f.fd_, &st) != 0) {
-    f.fault_ = FileFault::Unreadable;
-    return f;
-  }
-  f.mode_ = st.st_mode;
-  if (S_ISDIR(st.st_mode))
-    f.fault_ = FileFault::Folder;
-  else if (!S_ISREG(st.st_mode))
-    f.fault_ = FileFault::Special;
   else
-    f.size_ = std::uint64_t(st.st_size);
+    f.checkType();
   return f;
+}
+
+void SafeFile::checkType() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    fault_ = FileFault::Unreadable;
+    return;
+  }
+  mode_ = st.st_mode;
+  if (S_ISDIR(st.st_mode))
+    fault_ = FileFault::Folder;
+  else if (!S_ISREG(st.st_mode))
+    fault_ = FileFault::Special;
+  else
+    size_ = std::uint64_t(st.st_size);
 }
 
 SafeFile::SafeFile(SafeFile&& other) noexcept

@@ -21,8 +21,9 @@ class SafeFile {
   // `relative` (a path the caller has checked cannot climb with ".." or start at "/") inside the
   // folder `root`: after every symlink is resolved the file must still lie inside `root`.
   static SafeFile openInside(const std::filesystem::path& root, std::string_view relative);
-  // `file` itself, not a symlink at that name, a regular file owned by this user (the cache).
-  static SafeFile openOwn(const std::filesystem::path& file);
+  // `name` in the open folder `folderFd` itself, not a symlink at that name: a regular file owned by
+  // this user that no one else may write (the cache).
+  static SafeFile openOwnIn(int folderFd, const std::string& name);
 
   SafeFile(SafeFile&& other) noexcept;
   SafeFile& operator=(SafeFile&& other) noexcept;
@@ -43,6 +44,8 @@ class SafeFile {
  private:
   explicit SafeFile(FileFault fault) : fault_(fault) {}
   static SafeFile openResolved(const std::filesystem::path& real);
+  static SafeFile adopt(int fd);  // from open() or openat(); errno tells a failure
+  void checkType();
 
   int fd_ = -1;
   FileFault fault_ = FileFault::None;

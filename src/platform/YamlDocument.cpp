@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/ClipClass.hpp"
 
@@ -13,8 +14,8 @@ namespace ebook {
 class YamlDocument::Builder {
  public:
   Builder(YamlDocument& doc, std::string_view text, const std::string& fileName, const LoadLimits& limits,
-          std::vector<std::string>& errors)
-      : doc_(doc), text_(text), fileName_(fileName), limits_(limits), errors_(errors) {}
+          std::vector<std::string>& errors, Budget* book)
+      : doc_(doc), text_(text), fileName_(fileName), limits_(limits), errors_(errors), book_(book) {}
 
   void run() {
     yaml_parser_t parser;
@@ -64,6 +65,7 @@ class YamlDocument::Builder {
     const auto& s = e.data.scalar;
     YamlNode n = start(YamlNode::Kind::Scalar, e.start_mark);
     n.plain = s.style == YAML_PLAIN_SCALAR_STYLE && s.tag == nullptr;
+    n.tagged = s.tag != nullptr;
     n.begin = static_cast<std::uint32_t>(doc_.text_.size());
     n.count = static_cast<std::uint32_t>(s.length);
     doc_.text_.append(reinterpret_cast<const char*>(s.value), s.length);
@@ -116,6 +118,11 @@ class YamlDocument::Builder {
       report(n.line, n.column, "more than " + std::to_string(limits_.maxNodes) + " nodes");
       return false;
     }
+    // The book's count is taken in batches, so that files parsed side by side seldom touch it.
+    if (book_ && doc_.nodes_.size() % kBatch == 0 && book_->nodes.fetch_add(kBatch) + kBatch > limits_.maxNodes) {
+      report(n.line, n.column, "the book has more than " + std::to_string(limits_.maxNodes) + " nodes in all");
+      return false;
+    }
     doc_.nodes_.push_back(n);
     return true;
   }
@@ -128,6 +135,7 @@ class YamlDocument::Builder {
   void syntaxError(const yaml_parser_t& parser) {
     std::string message = std::string("syntax error: ") + (parser.problem ? parser.problem : "unreadable YAML");
     if (parser.context) message += std::string(" ") + parser.context;
+    message += colourCommentHint(parser.problem_mark);
     if (parser.error == YAML_READER_ERROR) {
       // Encoding problems carry a byte offset rather than a mark.
       const yaml_mark_t mark = markOfOffset(parser.problem_offset);
@@ -135,6 +143,23 @@ class YamlDocument::Builder {
       return;
     }
     fail(parser.problem_mark, message);
+  }
+
+  // In a flow mapping an unquoted colour after ": " starts a comment, which eats the closing brace: the
+  // syntax error then says nothing of the cause. The colour stands on the error's line or just above.
+  std::string colourCommentHint(const yaml_mark_t& mark) const {
+    const std::size_t end = std::min(mark.index, text_.size());
+    std::size_t start = text_.rfind('\n', end == 0 ? 0 : end - 1);
+    for (int lines = 0; lines < 2 && start != std::string_view::npos && start > 0; ++lines) start = text_.rfind('\n', start - 1);
+    const std::string_view near = text_.substr(start == std::string_view::npos ? 0 : start, end - (start == std::string_view::npos ? 0 : start));
+    for (std::size_t at = near.find(" #"); at != std::string_view::npos; at = near.find(" #", at + 1)) {
+      std::size_t digits = at + 2;
+      while (digits < near.size() && std::isxdigit(static_cast<unsigned char>(near[digits]))) ++digits;
+      const std::size_t count = digits - at - 2;
+      if (count == 3 || count == 6 || count == 8)
+        return ": " + std::string(near.substr(at + 1, count + 1)) + " starts a comment: quote the colour";
+    }
+    return {};
   }
 
   yaml_mark_t markOfOffset(std::size_t offset) const {
@@ -146,24 +171,29 @@ class YamlDocument::Builder {
     return mark;
   }
 
+  // Every report ends the parse.
   void report(int line, int column, const std::string& message) {
+    doc_.stoppedAtLine_ = line;
     errors_.push_back(SourcePos{fileName_, line, column}.str() + ": " + message);
   }
+
+  static constexpr std::size_t kBatch = 4096;
 
   YamlDocument& doc_;
   std::string_view text_;
   const std::string& fileName_;
   const LoadLimits& limits_;
   std::vector<std::string>& errors_;
+  Budget* book_;
   std::vector<std::uint32_t> pending_;
   std::vector<Open> open_;
   std::optional<std::uint32_t> documentRoot_;
 };
 
 YamlDocument YamlDocument::parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
-                                 std::vector<std::string>& errors) {
+                                 std::vector<std::string>& errors, Budget* book) {
   YamlDocument doc;
-  Builder(doc, text, fileName, limits, errors).run();
+  Builder(doc, text, fileName, limits, errors, book).run();
   return doc;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,16 +16,23 @@ namespace ebook {
 // limits bound depth and node count, so a hostile file cannot blow up time or memory.
 class YamlDocument {
  public:
+  // Nodes counted across the files of one book, which are parsed side by side.
+  struct Budget {
+    std::atomic<std::size_t> nodes{0};
+  };
+
   // Parses `text`; problems go to `errors` as `fileName:line:column: message`. Documents read
   // completely before a syntax error are kept.
   static YamlDocument parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
-                            std::vector<std::string>& errors);
+                            std::vector<std::string>& errors, Budget* book = nullptr);
 
   std::span<const std::uint32_t> roots() const { return roots_; }
   const YamlNode& node(std::uint32_t index) const { return nodes_[index]; }
   const YamlNode& child(const YamlNode& parent, std::uint32_t i) const { return nodes_[kids_[parent.begin + i]]; }
   std::string_view text(const YamlNode& scalar) const { return {text_.data() + scalar.begin, scalar.count}; }
   bool isNull(const YamlNode& n) const;
+  // The line of the syntax or limit error that ended the parse early; 0 when it read to the end.
+  int stoppedAtLine() const { return stoppedAtLine_; }
 
  private:
   class Builder;
@@ -33,6 +41,7 @@ class YamlDocument {
   std::vector<std::uint32_t> kids_;
   std::vector<std::uint32_t> roots_;
   std::string text_;  // the text of every scalar, back to back
+  int stoppedAtLine_ = 0;
 };
 
 }  // namespace ebook

@@ -30,6 +30,10 @@ std::string joined(std::span<const std::string_view> names) {
 }  // namespace
 
 void YamlReader::error(const YamlNode& at, const std::string& message) {
+  if (problems_.size() >= keep_) {
+    ++unkept_;
+    return;
+  }
   problems_.push_back({at.line, at.column, message});
 }
 
@@ -42,7 +46,16 @@ void YamlReader::moveErrorsTo(std::vector<std::string>& out) {
 }
 
 void YamlReader::typeError(const YamlNode& n, std::string_view key, std::string_view expected) {
-  error(n, "'" + std::string(key) + "' must be " + std::string(expected));
+  error(n, "'" + std::string(key) + "' must be " + std::string(expected) + slipHint(n));
+}
+
+// A number or a word written quoted or with a tag reads as a string: say what to write instead.
+std::string YamlReader::slipHint(const YamlNode& n) const {
+  if (n.kind != YamlNode::Kind::Scalar || n.plain) return {};
+  const std::string text(doc_.text(n));
+  if (!parseNumber(text) && text != "true" && text != "false") return {};
+  if (n.tagged) return ": write " + text + ", without a tag or quotes";
+  return ": \"" + text + "\" is quoted: write " + text;
 }
 
 bool YamlReader::fields(const YamlNode& map, std::string_view what, std::span<const std::string_view> names,

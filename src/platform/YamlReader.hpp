@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ class YamlReader {
   // Appends the errors as `file:line:column: message` lines in the order they stand in the file, which is
   // not the order they were found in (unknown keys are found before the values around them).
   void moveErrorsTo(std::vector<std::string>& out);
+  // Keeps at most `count` problems (the first found) and only counts the rest.
+  void keepAtMost(std::size_t count) { keep_ = count; }
+  std::size_t unkept() const { return unkept_; }
 
   // Sorts the entries of mapping `map` by key: keys[i] and values[i] are set for names[i], and stay null
   // for absent keys. Unknown and repeated keys are errors. False when `map` is not a mapping.
@@ -63,6 +67,7 @@ class YamlReader {
  private:
   void typeError(const YamlNode& n, std::string_view key, std::string_view expected);
   bool themeColor(const YamlNode& n, const std::string& name, std::optional<Color>& out);
+  std::string slipHint(const YamlNode& n) const;
 
   struct Problem {
     int line;
@@ -75,6 +80,8 @@ class YamlReader {
   const std::vector<ThemeColor>* theme_ = &kNoTheme;
   std::vector<Problem> problems_;
   static inline const std::vector<ThemeColor> kNoTheme;
+  std::size_t keep_ = SIZE_MAX;
+  std::size_t unkept_ = 0;
 };
 
 }  // namespace ebook

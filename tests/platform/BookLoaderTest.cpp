@@ -203,7 +203,7 @@ const BadSnippet kBadSnippets[] = {
     {"FramesNotANumber", "class: A\nframes: two\n", "clips/test.yaml:2:9: 'frames' must be a whole number"},
     {"FramesFractional", "class: A\nframes: 1.5\n", "clips/test.yaml:2:9: 'frames' must be a whole number"},
     {"FramesZero", "class: A\nframes: 0\n", "clips/test.yaml:2:9: 'frames' must be at least 1"},
-    {"QuotedNumber", withItem("{rect: {w: \"5\"}}"), "clips/test.yaml:5:20: 'w' must be a number"},
+    {"QuotedNumber", withItem("{rect: {w: \"5\"}}"), "clips/test.yaml:5:20: 'w' must be a number: \"5\" is quoted: write 5"},
     {"NegativeSize", withItem("{rect: {w: -1}}"), "clips/test.yaml:5:20: 'w' must not be negative"},
     {"MissingClass", "frames: 2\n", "clips/test.yaml:1:1: document has no 'class'"},
     {"EmptyClassName", "class: \"\"\n", "clips/test.yaml:1:8: 'class' must not be empty"},
@@ -432,7 +432,7 @@ TEST_F(BookFolder, ReportsAnUnknownRootAndBadBookKeys) {
   write("book.yaml", "stage: {width: 0}\nfps: 24\nroot: Nope\ncolour: red\n");
   write("clips/a.yaml", "class: Root\n");
   const LoadResult r = load();
-  EXPECT_EQ(r.errors, (Errors{"book.yaml:1:16: 'width' must be positive",
+  EXPECT_EQ(r.errors, (Errors{"book.yaml:1:16: 'width' must be at least 16",
                               "book.yaml:4:1: unknown key 'colour' in book (stage, fps, root, title, theme)",
                               "book.yaml:3:7: root class 'Nope' is not defined"}));
   EXPECT_FALSE(r.book);

@@ -97,11 +97,13 @@ TEST_F(CompiledBookFolder, TheSecondStartReadsTheFormTheFirstWrote) {
   const auto first = load();
   ASSERT_TRUE(first);
   ASSERT_TRUE(fs::exists(cache_));
-  // The form is what the second start reads: a form of another book in its place is taken.
-  write("cache/book.bin", CompiledBook::encode(Book{dir_.string(), {}, {}, {}}, *CompiledBook::sourceHash(dir_)));
+  // The form is what the second start reads: a form that differs from the YAML, and holds, is taken.
+  Book changed = *first;
+  changed.info.title = "from the form";
+  write("cache/book.bin", CompiledBook::encode(changed, *CompiledBook::sourceHash(dir_)));
   const auto second = load();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->library.all().size(), 0u);
+  EXPECT_EQ(second->info.title, "from the form");
 }
 
 struct Edit {

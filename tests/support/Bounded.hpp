@@ -6,6 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -72,6 +77,22 @@ inline BoundedRun runBounded(const std::function<std::string()>& work, std::chro
   }
   run.output = got;
   return run;
+}
+
+// Runs `work` on a thread of this process (for code that must not run in a forked child, such as a
+// library that keeps locks across threads): a run still going at `deadline` ends the whole test
+// program with a message, since a blocked thread cannot be taken back. peakRssKb is how far the peak
+// resident memory rose during the run.
+inline BoundedRun runOnThread(const std::function<std::string()>& work, std::chrono::milliseconds deadline) {
+  auto state = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> result = state->get_future();
+  const long before = peakRssKb();
+  std::thread([state, work] { state->set_value(work()); }).detach();
+  if (result.wait_for(deadline) != std::future_status::ready) {
+    std::fprintf(stderr, "the work did not end within its deadline: it hung\n");
+    std::_Exit(1);
+  }
+  return {true, result.get(), peakRssKb() - before};
 }
 
 }  // namespace ebook::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/BookLoader.hpp"
+#include "platform/ClipClass.hpp"
+
+namespace ebook {
+
+// Checks a loaded book in terms of the model, whichever way it was read: every value in its range,
+// every reference resolved, every enum one of its names, every path inside the book, texts within
+// their budget. The YAML reader refuses most of these with a line of its own first; for a compiled book
+// read from the cache this is what stands between a forged or damaged file and the runtime.
+class BookValidator {
+ public:
+  BookValidator(const Book& book, const LoadLimits& limits) : book_(book), limits_(limits) {}
+
+  // Appends one `file:line:column: what is wrong` line per problem.
+  void check(std::vector<std::string>& errors);
+
+ private:
+  void checkInfo();
+  void checkClass(const ClipClass& cls);
+  void checkPlacement(const ClipClass& cls, const Placement& p);
+  void checkKeyframe(const Placement& p, const Keyframe& k);
+  void checkContent(const Placement& p);
+  void checkShape(const Placement& p, const ShapeSpec& shape);
+  void checkText(const Placement& p, const TextSpec& text);
+  void problem(const SourcePos& at, const std::string& message);
+
+  const Book& book_;
+  const LoadLimits& limits_;
+  std::vector<std::string>* errors_ = nullptr;
+  std::size_t textBytes_ = 0;
+};
+
+}  // namespace ebook
