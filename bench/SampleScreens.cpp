@@ -9,7 +9,7 @@
 namespace bench {
 
 const SampleBook& sample() {
-  static const SampleBook b{ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book").book, ebook::makeRegistry()};
+  static const SampleBook b{ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book", ebook::makeRegistry()).book, ebook::makeRegistry()};
   return b;
 }
 

@@ -214,7 +214,7 @@ void checkReferences(const ClipLibrary& library, std::vector<std::string>& error
   FirstFrameCycles(library, errors).check();
 }
 
-LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
+LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const LoadLimits& limits) {
   LoadResult result;
   const fs::path root(dir);
   const auto head = loadHead(root, limits, result.errors);
@@ -228,14 +228,15 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   // A class named but not found may well be in a file that could not be read: its line would be a guess.
   if (allRead) {
     checkReferences(library, result.errors);
+    kinds.check(library, result.errors);
     if (head) checkRoot(library, *head, result.errors);
   }
   if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};
   return result;
 }
 
-std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err) {
-  LoadResult loaded = loadBook(dir);
+std::optional<Book> loadBookOrReport(const std::string& dir, const ClipRegistry& kinds, std::ostream& err) {
+  LoadResult loaded = loadBook(dir, kinds);
   for (const std::string& e : loaded.errors) err << e << '\n';
   return std::move(loaded.book);
 }

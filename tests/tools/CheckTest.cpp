@@ -22,7 +22,7 @@ struct Checked {
 Checked checkMini(const MiniBook& book, const std::string& name) {
   const fs::path dir = scratchDir(name);
   book.write(dir);
-  LoadResult loaded = loadBook(dir.string());
+  LoadResult loaded = loadBook(dir.string(), test::registry());
   for (const auto& e : loaded.errors) ADD_FAILURE() << e;
   if (!loaded.book) return {};
   return {book.clipsText(), check::checkBook(*loaded.book, test::registry(), false)};
@@ -37,7 +37,7 @@ std::string lines(const check::Problems& problems) {
 TEST(MiniBookCheck, TheCompleteMiniBookHasNoProblem) {
   const Checked c = checkMini(MiniBook::complete(), "complete");
   EXPECT_EQ(lines(c.result.problems), "");
-  EXPECT_GT(c.result.classesChecked, panelRows().size() + navigatorRows().size());
+  EXPECT_GT(c.result.classesChecked, test::samplePanelRows().size() + test::sampleNavigatorRows().size());
   EXPECT_GT(c.result.sounds.size(), 0u);
 }
 
@@ -143,8 +143,8 @@ std::vector<Fault> faults() {
        "exit dialog Exit_mov has no no_mc on frame 1", classLine("Exit_mov"), ""},
       {"RootWithoutUnitsArea", [](MiniBook& m) { m.dropItem("RootScreen", "clip: UnitsArea"); },
        "root screen RootScreen has no UnitsArea on frame 2", classLine("RootScreen"), ""},
-      {"MissingTimedReturnClass", [](MiniBook& m) { m.remove(timedReturnRows()[0].className); },
-       std::string("class '") + timedReturnRows()[0].className + "' is missing", "stage:", "", "book.yaml"},
+      {"MissingTimedReturnClass", [](MiniBook& m) { m.remove(test::sampleTimedRows()[0].className); },
+       std::string("class '") + test::sampleTimedRows()[0].className + "' is missing", "stage:", "", "book.yaml"},
   };
 }
 

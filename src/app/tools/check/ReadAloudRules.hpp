@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/tools/check/ClassChecker.hpp"
-#include "content/Tables.hpp"
+#include <optional>
+
+#include "content/BookRows.hpp"
 
 namespace ebook::check {
 
@@ -9,6 +11,6 @@ namespace ebook::check {
 void checkReadAloud(ClassChecker& checker);
 
 // The navigator row of a panel's unit folder ("un2": Unit2_A), or nullptr.
-const NavigatorRow* navigatorOfFolder(std::string_view unitFolder);
+std::optional<NavigatorRow> navigatorOfFolder(const ClipLibrary& library, std::string_view unitFolder);
 
 }  // namespace ebook::check
