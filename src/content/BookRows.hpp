@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -27,14 +28,24 @@ using TimedRow = BookRow<TimedReturnParams>;
 using PanelRow = BookRow<PanelParams>;
 using WordReaderRow = BookRow<WordReaderParams>;
 
-// The classes of `kind` in the book, in name order, with the parameters `Behaviour` reads.
+// The classes of `kind` in the order they stand in the book (file, then line).
+inline std::vector<const ClipClass*> classesOfKind(const ClipLibrary& library, std::string_view kind) {
+  std::vector<const ClipClass*> out;
+  for (const auto& [name, cls] : library.all())
+    if (cls->kind == kind) out.push_back(cls.get());
+  std::sort(out.begin(), out.end(), [](const ClipClass* a, const ClipClass* b) {
+    return std::tie(a->pos.file, a->pos.line) < std::tie(b->pos.file, b->pos.line);
+  });
+  return out;
+}
+
+// The classes of `kind` in book order, with the parameters `Behaviour` reads.
 template <typename Behaviour>
 std::vector<BookRow<typename Behaviour::Params>> rowsOfKind(const ClipLibrary& library, std::string_view kind) {
   std::vector<BookRow<typename Behaviour::Params>> rows;
-  for (const auto& [name, cls] : library.all()) {
-    if (cls->kind != kind) continue;
+  for (const ClipClass* cls : classesOfKind(library, kind)) {
     ParamReader in(*cls);
-    rows.push_back({name, Behaviour::readParams(in)});
+    rows.push_back({cls->name, Behaviour::readParams(in)});
   }
   return rows;
 }
@@ -48,10 +59,18 @@ inline std::vector<NavigatorRow> navigatorRows(const ClipLibrary& library) {
 inline std::vector<TimedRow> timedReturnRows(const ClipLibrary& library) {
   return rowsOfKind<TimedReturnClip>(library, kinds::kTimedReturn);
 }
-// Plain panels and workbook panels alike.
+// Plain panels and workbook panels alike, in book order.
 inline std::vector<PanelRow> panelRows(const ClipLibrary& library) {
-  auto rows = rowsOfKind<ReadAloudPanel>(library, kinds::kReadAloudPanel);
-  for (auto& row : rowsOfKind<WorkbookPanel>(library, kinds::kWorkbookPanel)) rows.push_back(std::move(row));
+  std::vector<const ClipClass*> panels = classesOfKind(library, kinds::kReadAloudPanel);
+  for (const ClipClass* cls : classesOfKind(library, kinds::kWorkbookPanel)) panels.push_back(cls);
+  std::sort(panels.begin(), panels.end(), [](const ClipClass* a, const ClipClass* b) {
+    return std::tie(a->pos.file, a->pos.line) < std::tie(b->pos.file, b->pos.line);
+  });
+  std::vector<PanelRow> rows;
+  for (const ClipClass* cls : panels) {
+    ParamReader in(*cls);
+    rows.push_back({cls->name, cls->kind == kinds::kWorkbookPanel ? WorkbookPanel::readParams(in) : ReadAloudPanel::readParams(in)});
+  }
   return rows;
 }
 inline std::vector<WordReaderRow> wordReaderRows(const ClipLibrary& library) {

@@ -228,7 +228,8 @@ LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const Loa
   // A class named but not found may well be in a file that could not be read: its line would be a guess.
   if (allRead) {
     checkReferences(library, result.errors);
-    kinds.check(library, result.errors);
+    // Parameters are judged once the classes read well: a class left out by an error is no reference.
+    if (result.errors.empty()) kinds.check(library, result.errors);
     if (head) checkRoot(library, *head, result.errors);
   }
   if (result.errors.empty() && head) result.book = Book{dir, head->info, std::move(library), head->infoPos};

@@ -184,11 +184,13 @@ bool ParamReader::wordChoice(std::string_view name, std::span<const std::string_
 }
 
 void ParamReader::misfit(std::string_view name, const std::string& message) {
+  if (anyWrong()) return;
   const KindParam* p = cls_.param(name);
   problem(p ? p->value.pos : cls_.pos, message);
 }
 
 void ParamReader::misfitItem(std::string_view name, std::size_t item, const std::string& message) {
+  if (anyWrong()) return;
   const KindParam* p = cls_.param(name);
   if (p && p->value.list && item < p->value.items.size())
     problem(p->value.items[item].pos, message);

@@ -28,7 +28,7 @@ class ParamReader {
   explicit ParamReader(const ClipClass& cls) : cls_(cls) {}
   // The load-time check: class references are looked up in `library`, problems go to `problems`.
   ParamReader(const ClipClass& cls, const ClipLibrary& library, std::vector<Problem>& problems)
-      : cls_(cls), library_(&library), problems_(&problems) {}
+      : cls_(cls), library_(&library), problems_(&problems), problemsBefore_(problems.size()) {}
 
   const ClipClass& clipClass() const { return cls_; }
   // While checking, the class of the book named `name`; null otherwise or when there is none.
@@ -49,7 +49,8 @@ class ParamReader {
   template <typename E>
   E choice(std::string_view name, std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> words, E fallback);
 
-  // A value that reads well but does not fit the others (a count, a page past the end).
+  // A value that reads well but does not fit the others (a count, a page past the end). Once a parameter
+  // of the class is wrong, fits are not judged: they would be judged against a fallback.
   void misfit(std::string_view name, const std::string& message);
   void misfitItem(std::string_view name, std::size_t item, const std::string& message);
   // Unknown parameters: every name the schema did not ask for.
@@ -64,10 +65,12 @@ class ParamReader {
   std::optional<int> wholeNumber(const ParamItem& v, std::string_view name, int least);
   void classRefCheck(const ParamItem& v, std::string_view name, std::string_view kind, AnyKind any);
   void problem(const SourcePos& at, std::string message);
+  bool anyWrong() const { return problems_ && problems_->size() > problemsBefore_; }
 
   const ClipClass& cls_;
   const ClipLibrary* library_ = nullptr;
   std::vector<Problem>* problems_ = nullptr;
+  std::size_t problemsBefore_ = 0;
   std::vector<std::string_view> asked_;
 };
 

@@ -90,8 +90,6 @@ int main(int argc, char** argv) {
   const ebook::ClipRegistry registry = ebook::makeRegistry();
   const auto book = ebook::loadBookOrReport(options->bookDir, registry, std::cerr);
   if (!book) return 2;
-  const auto book = ebook::loadBookOrReport(options->bookDir, registry, std::cerr);
-  if (!book) return 2;
   ebook::RecordingBackend recording;
   ebook::SoundBackend* backend = &recording;
 #ifdef EBOOK_MONKEY_MIXER
