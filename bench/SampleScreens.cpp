@@ -12,7 +12,7 @@ namespace bench {
 const SampleBook& sample() {
   // EBOOK_BENCH_BOOK names a copy with its media made (desktop.sh makes one); else the repository's.
   const char* dir = std::getenv("EBOOK_BENCH_BOOK");
-  static const SampleBook b{ebook::loadBook(dir ? std::string(dir) : std::string(EBOOK_SOURCE_DIR) + "/book").book,
+  static const SampleBook b{ebook::loadBook(dir ? std::string(dir) : std::string(EBOOK_SOURCE_DIR) + "/book", ebook::makeRegistry()).book,
                             ebook::makeRegistry()};
   return b;
 }

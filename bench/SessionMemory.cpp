@@ -35,10 +35,10 @@ void report(const std::string& screen) {
 }  // namespace
 
 int main() {
-  const auto book = ebook::loadBookOrReport(std::string(EBOOK_SOURCE_DIR) + "/book", std::cerr);
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(std::string(EBOOK_SOURCE_DIR) + "/book", registry, std::cerr);
   if (!book) return 2;
   ebook::returnFreeMemory();
-  const ebook::ClipRegistry registry = ebook::makeRegistry();
   ebook::ScriptedSession s(*book, registry);
   cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
   {

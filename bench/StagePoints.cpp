@@ -12,9 +12,9 @@
 #include "platform/ScriptedSession.hpp"
 
 int main() {
-  const auto book = ebook::loadBookOrReport(std::string(EBOOK_SOURCE_DIR) + "/book", std::cerr);
-  if (!book) return 2;
   const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(std::string(EBOOK_SOURCE_DIR) + "/book", registry, std::cerr);
+  if (!book) return 2;
   ebook::ScriptedSession session(*book, registry);
   ebook::installTextMeasurer(session.stage());
   session.start();

@@ -1,16 +1,72 @@
 #include "content/Registry.hpp"
 
-#include "content/Tables.hpp"
+#include <memory>
+
+#include "exercises/ChoiceExercise.hpp"
+#include "exercises/CorrectOverlay.hpp"
+#include "exercises/DragDropExercise.hpp"
+#include "exercises/FillInExercise.hpp"
+#include "exercises/SelectExercise.hpp"
+#include "exercises/WrongOverlay.hpp"
+#include "pages/SubPageNavigator.hpp"
+#include "pages/TimedReturnClip.hpp"
+#include "pages/UnitNavigator.hpp"
+#include "readaloud/ReadAloudPanel.hpp"
+#include "readaloud/WordReader.hpp"
+#include "readaloud/WorkbookPanel.hpp"
+#include "shell/BookHost.hpp"
+#include "shell/IntroClip.hpp"
+#include "names/KindNames.hpp"
+#include "shell/RootScreen.hpp"
+#include "shell/UnitMenu.hpp"
 
 namespace ebook {
+namespace {
+
+template <typename T>
+concept HasParams = requires(ParamReader& in) { T::readParams(in); };
+
+// A kind whose behaviour is `Behaviour`: made with its parameters as read from the class, if it has any.
+template <typename Behaviour>
+ClipRegistry::Kind kindOf(std::string_view name) {
+  ClipRegistry::Kind kind;
+  kind.name = std::string(name);
+  if constexpr (HasParams<Behaviour>) {
+    kind.make = [](Stage& stage, const ClipClass& cls) {
+      ParamReader in(cls);
+      return std::make_shared<Behaviour>(stage, cls, Behaviour::readParams(in));
+    };
+    kind.schema = [](ParamReader& in) { Behaviour::readParams(in); };
+  } else {
+    kind.make = [](Stage& stage, const ClipClass& cls) { return std::make_shared<Behaviour>(stage, cls); };
+    kind.schema = [](ParamReader&) {};
+  }
+  return kind;
+}
+
+}  // namespace
 
 ClipRegistry makeRegistry() {
-  ClipRegistry registry;
-  bindShell(registry);
-  bindPages(registry);
-  bindReadAloud(registry);
-  bindExercises(registry);
-  return registry;
+  ClipRegistry r;
+  r.add(kindOf<RootScreen>(kinds::kRootScreen));
+  r.add(kindOf<IntroClip>(kinds::kIntro));
+  r.add(kindOf<Clip>(kinds::kExitDialog));  // the root screen wires its buttons
+  r.add(kindOf<Clip>(kinds::kUnitsArea));  // the menu and the host turn its two frames
+  r.add(kindOf<UnitMenu>(kinds::kUnitMenu));
+  r.add(kindOf<BookHost>(kinds::kUnitHost));
+  r.add(kindOf<UnitNavigator>(kinds::kUnitNavigator));
+  r.add(kindOf<SubPageNavigator>(kinds::kSubPageNavigator));
+  r.add(kindOf<TimedReturnClip>(kinds::kTimedReturn));
+  r.add(kindOf<ReadAloudPanel>(kinds::kReadAloudPanel));
+  r.add(kindOf<WorkbookPanel>(kinds::kWorkbookPanel));
+  r.add(kindOf<WordReader>(kinds::kWordReader));
+  r.add(kindOf<CorrectOverlay>(kinds::kCorrectOverlay));
+  r.add(kindOf<WrongOverlay>(kinds::kWrongOverlay));
+  r.add(kindOf<DragDropExercise>(kinds::kDragDrop));
+  r.add(kindOf<FillInExercise>(kinds::kFillIn));
+  r.add(kindOf<ChoiceExercise>(kinds::kChoice));
+  r.add(kindOf<SelectExercise>(kinds::kSelect));
+  return r;
 }
 
 }  // namespace ebook

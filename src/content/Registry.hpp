@@ -4,7 +4,7 @@
 
 namespace ebook {
 
-// Every authored class name that has behaviour, bound to its kind and its row of parameters.
+// The table of the kinds a book may give its classes: the name, the behaviour and its parameters.
 ClipRegistry makeRegistry();
 
 }  // namespace ebook

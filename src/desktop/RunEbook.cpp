@@ -60,7 +60,7 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
     return 2;
   }
-  const auto book = loadBookCompiled(dir->string(), CompiledBook::cacheFileFor(*dir), std::cerr);
+  const auto book = loadBookCompiled(dir->string(), CompiledBook::cacheFileFor(*dir), registry, std::cerr);
   if (!book) return 2;
   returnFreeMemory();  // what the loading threads parsed and dropped
   // Software drawing: no GL driver is loaded, which keeps the process small.

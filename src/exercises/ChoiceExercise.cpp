@@ -32,6 +32,30 @@ std::optional<Answer> readAreaName(const std::string& name) {
 
 }  // namespace
 
+// The choice numbers are one character each, as the areas' names read them back.
+ChoiceExercise::Row ChoiceExercise::readParams(ParamReader& in) {
+  Row row;
+  const int questions = in.integer("numOfQuestion", 1);
+  row.choices = unsigned(in.optionalInteger("numOfChoices", 1, 2));
+  row.rightAns = in.texts("rightAns");
+  if (row.rightAns.size() != std::size_t(questions))
+    in.misfit("rightAns", "'rightAns' has " + std::to_string(row.rightAns.size()) + " answers but 'numOfQuestion' is " +
+                              std::to_string(questions));
+  if (row.choices > 9) in.misfit("numOfChoices", "'numOfChoices' must be at most 9 (one digit names a choice)");
+  for (std::size_t i = 0; i < row.rightAns.size(); ++i) {
+    const std::string& a = row.rightAns[i];
+    if (a.size() != 1 || a[0] < '1' || unsigned(a[0] - '0') > row.choices)
+      in.misfitItem("rightAns", i, "answer '" + a + "' is not a choice number from 1 to " + std::to_string(row.choices));
+  }
+  row.selectorClass = in.classRef("selectorClass", "", ParamReader::AnyKind::Yes);
+  row.selectorFrame = in.integer("selectorFrame", 1);
+  if (const ClipClass* selector = in.classNamed(row.selectorClass); selector && row.selectorFrame > selector->frames)
+    in.misfit("selectorFrame", "'selectorFrame' " + std::to_string(row.selectorFrame) + " is past the last frame " +
+                                   std::to_string(selector->frames) + " of " + row.selectorClass);
+  row.overlays = readOverlayPair(in);
+  return row;
+}
+
 ChoiceExercise::ChoiceExercise(Stage& stage, const ClipClass& cls, Row row)
     : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
 

@@ -20,6 +20,8 @@ class ChoiceExercise : public ChoicePanel {
     OverlayPair overlays;
     unsigned choices = 2;
   };
+  using Params = Row;
+  static Row readParams(ParamReader& in);
   ChoiceExercise(Stage& stage, const ClipClass& cls, Row row);
 
  protected:

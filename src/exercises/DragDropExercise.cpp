@@ -15,6 +15,13 @@ void show(Node* item, Look look) {
 
 }  // namespace
 
+DragDropExercise::Row DragDropExercise::readParams(ParamReader& in) {
+  Row row;
+  row.pairs = unsigned(in.integer("pairs", 1));
+  row.overlays = readOverlayPair(in);
+  return row;
+}
+
 DragDropExercise::DragDropExercise(Stage& stage, const ClipClass& cls, Row row)
     : Clip(stage, cls), row_(std::move(row)), overlays_(*this, row_.overlays) {}
 

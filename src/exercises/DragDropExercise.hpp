@@ -16,6 +16,8 @@ class DragDropExercise : public Clip {
     unsigned pairs = 0;
     OverlayPair overlays;
   };
+  using Params = Row;
+  static Row readParams(ParamReader& in);
   DragDropExercise(Stage& stage, const ClipClass& cls, Row row);
 
  protected:

@@ -41,6 +41,24 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
+FillInExercise::Row FillInExercise::readParams(ParamReader& in) {
+  Row row;
+  row.maxChars = in.integer("maxChars", 1);
+  row.answers = in.texts("answers");
+  if (row.answers.empty()) in.misfit("answers", "'answers' must give at least one answer");
+  for (std::size_t i = 0; i < row.answers.size(); ++i) {
+    const std::string& answer = row.answers[i];
+    if (answer != lowerCase(answer))
+      in.misfitItem("answers", i, "answer '" + answer + "' has capitals, but answers are matched in lower case");
+    else if (answer != trim(answer) || answer.empty())
+      in.misfitItem("answers", i, "answer '" + answer + "' starts or ends with white space, which a check cuts off");
+    else if (answer.size() > std::size_t(row.maxChars))
+      in.misfitItem("answers", i, "answer '" + answer + "' is longer than 'maxChars' " + std::to_string(row.maxChars));
+  }
+  row.overlays = readOverlayPair(in);
+  return row;
+}
+
 FillInExercise::FillInExercise(Stage& stage, const ClipClass& cls, Row row)
     : Clip(stage, cls), row_(std::move(row)), overlays_(*this, row_.overlays) {}
 

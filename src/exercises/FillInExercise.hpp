@@ -21,6 +21,8 @@ class FillInExercise : public Clip {
     std::vector<std::string> answers;  // lower case, one per field in index order
     OverlayPair overlays;
   };
+  using Params = Row;
+  static Row readParams(ParamReader& in);
   FillInExercise(Stage& stage, const ClipClass& cls, Row row);
 
   // The text without the white space at its start and at its end (ASCII and Unicode white space).

@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "platform/ParamReader.hpp"
+
 namespace ebook {
 
-// The correct and wrong overlay classes of one unit, which every exercise of that unit uses.
+// The correct and wrong overlay classes of an exercise; the exercises of one unit share theirs.
 struct OverlayPair {
   std::string good;
   std::string wrong;
 };
+
+// The parameters correctOverlay and wrongOverlay, classes of the overlay kinds.
+OverlayPair readOverlayPair(ParamReader& in);
 
 }  // namespace ebook

@@ -17,6 +17,23 @@ void show(Clip* choice, Look look) {
 
 }  // namespace
 
+SelectExercise::Row SelectExercise::readParams(ParamReader& in) {
+  Row row;
+  row.choices = unsigned(in.integer("choices", 1));
+  row.rightAns = in.texts("rightAns");
+  for (std::size_t i = 0; i < row.rightAns.size(); ++i) {
+    const std::string& name = row.rightAns[i];
+    const bool isChoice = name.starts_with("ch") && name.size() > 2 && name[2] != '0' &&
+                          name.find_first_not_of("0123456789", 2) == std::string::npos && name.size() < 8 &&
+                          unsigned(std::stoul(name.substr(2))) <= row.choices;
+    if (!isChoice)
+      in.misfitItem("rightAns", i, "'" + name + "' is not a choice from ch1 to ch" + std::to_string(row.choices));
+  }
+  row.setUpSound = in.optionalFlag("setUpSound", false);
+  row.overlays = readOverlayPair(in);
+  return row;
+}
+
 SelectExercise::SelectExercise(Stage& stage, const ClipClass& cls, Row row)
     : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
 

@@ -18,6 +18,8 @@ class SelectExercise : public ChoicePanel {
     bool setUpSound = false;
     OverlayPair overlays;
   };
+  using Params = Row;
+  static Row readParams(ParamReader& in);
   SelectExercise(Stage& stage, const ClipClass& cls, Row row);
 
  protected:

@@ -4,6 +4,13 @@
 
 namespace ebook {
 
+TimedReturnParams readTimedReturnParams(ParamReader& in) {
+  TimedReturnParams p;
+  p.periodMs = in.number("tickPeriodMs", 0);
+  p.ticks = in.integer("ticks", 1);
+  return p;
+}
+
 void TimedReturnClip::enteredFrame(int frame) {
   if (frame == 1) {
     stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "platform/Timers.hpp"
 
 namespace ebook {
@@ -9,11 +10,15 @@ struct TimedReturnParams {
   double periodMs = 1000;
   int ticks = 1;
 };
+TimedReturnParams readTimedReturnParams(ParamReader& in);
 
 // A clip that, once moved to its frame 2, goes back to frame 1 by itself after a fixed number of
 // ticks of its timer.
 class TimedReturnClip : public Clip {
  public:
+  using Params = TimedReturnParams;
+  static Params readParams(ParamReader& in) { return readTimedReturnParams(in); }
+
   TimedReturnClip(Stage& stage, const ClipClass& cls, TimedReturnParams params) : Clip(stage, cls), params_(params) {}
 
  protected:

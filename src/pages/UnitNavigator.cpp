@@ -15,6 +15,18 @@ bool UnitNavigatorParams::narrated(int page) const {
   return page < threshold && std::find(excluded.begin(), excluded.end(), page) == excluded.end();
 }
 
+UnitNavigatorParams readUnitNavigatorParams(ParamReader& in) {
+  UnitNavigatorParams p;
+  p.unit = unsigned(in.integer("unit", 1));
+  p.threshold = in.integer("threshold", 1);
+  p.excluded = in.optionalIntegers("excluded", 1);
+  const int last = in.clipClass().frames;
+  for (std::size_t i = 0; i < p.excluded.size(); ++i)
+    if (p.excluded[i] > last)
+      in.misfitItem("excluded", i, "excluded page " + std::to_string(p.excluded[i]) + " is past the last page " + std::to_string(last));
+  return p;
+}
+
 UnitNavigator::UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params)
     : Clip(stage, cls), params_(std::move(params)) {}
 

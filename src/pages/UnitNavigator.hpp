@@ -6,6 +6,7 @@
 #include "pages/PageButton.hpp"
 #include "pages/PageKeyButtons.hpp"
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "platform/Sound.hpp"
 
 namespace ebook {
@@ -16,11 +17,15 @@ struct UnitNavigatorParams {
   std::vector<int> excluded;      // ...except these
   bool narrated(int page) const;
 };
+UnitNavigatorParams readUnitNavigatorParams(ParamReader& in);
 
 // A unit's pages are the frames of one clip, turned by next and back and reached by the three
 // section tabs; narrated pages play their narration when they are reached.
 class UnitNavigator : public Clip, public PageKeyTarget {
  public:
+  using Params = UnitNavigatorParams;
+  static Params readParams(ParamReader& in) { return readUnitNavigatorParams(in); }
+
   UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params);
   const UnitNavigatorParams& params() const { return params_; }
   Node* pageKeyButton(PageAction a) const override { return navigatorPageKeyButton(*this, a); }

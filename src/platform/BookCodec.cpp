@@ -77,8 +77,20 @@ void visit(Layer& l, A& a) {
   a(l.name, l.items);
 }
 template <class A>
+void visit(ParamItem& i, A& a) {
+  a(i.text, i.plain, i.pos);
+}
+template <class A>
+void visit(ParamValue& v, A& a) {
+  a(v.text, v.plain, v.list, v.items, v.pos);
+}
+template <class A>
+void visit(KindParam& p, A& a) {
+  a(p.name, p.namePos, p.value);
+}
+template <class A>
 void visit(ClipClass& c, A& a) {
-  a(c.name, c.frames, c.labels, c.autoplay, c.layers, c.narration, c.theme, c.pos, c.keyPos);
+  a(c.name, c.kind, c.params, c.frames, c.labels, c.autoplay, c.layers, c.narration, c.theme, c.pos, c.keyPos);
 }
 template <class A>
 void visit(BookInfo& i, A& a) {

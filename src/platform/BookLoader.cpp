@@ -317,7 +317,7 @@ void checkReferences(const ClipLibrary& library, std::vector<std::string>& error
   FirstFrameCycles(library, errors).check();
 }
 
-LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
+LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const LoadLimits& limits) {
   LoadResult result;
   const fs::path root(dir);
   std::size_t headBytes = 0;
@@ -337,6 +337,8 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   // be a guess, and one such file would give a line for every use of every class it holds.
   if (allKnown && result.errors.size() <= limits.maxErrors) {
     checkReferences(library, result.errors);
+    // Parameters are judged once the classes read well: a class left out by an error is no reference.
+    if (result.errors.empty()) kinds.check(library, result.errors);
     if (head) checkRoot(library, *head, result.errors);
   }
   if (result.errors.empty() && head) {
@@ -348,8 +350,8 @@ LoadResult loadBook(const std::string& dir, const LoadLimits& limits) {
   return result;
 }
 
-std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err) {
-  LoadResult loaded = loadBook(dir);
+std::optional<Book> loadBookOrReport(const std::string& dir, const ClipRegistry& kinds, std::ostream& err) {
+  LoadResult loaded = loadBook(dir, kinds);
   for (const std::string& e : loaded.errors) writeErrorLine(err, e);
   return std::move(loaded.book);
 }

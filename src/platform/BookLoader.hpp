@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ClipClass.hpp"
+#include "platform/ClipRegistry.hpp"
 #include "platform/LoadLimits.hpp"
 
 namespace ebook {
@@ -29,12 +30,12 @@ struct LoadResult {
   std::map<std::string, std::string> unloaded;
 };
 
-// Loads `dir`/book.yaml and every `dir`/clips/*.yaml (in name order). File names in messages are
-// relative to `dir` ("clips/unit1.yaml").
-LoadResult loadBook(const std::string& dir, const LoadLimits& limits = {});
+// Loads `dir`/book.yaml and every `dir`/clips/*.yaml (in name order), and checks each class's kind and
+// parameters against `kinds`. File names in messages are relative to `dir` ("clips/unit1.yaml").
+LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const LoadLimits& limits = {});
 
 // loadBook for a program: the book, or nothing with every error line written to `err`.
-std::optional<Book> loadBookOrReport(const std::string& dir, std::ostream& err);
+std::optional<Book> loadBookOrReport(const std::string& dir, const ClipRegistry& kinds, std::ostream& err);
 
 // Parses the text of one clips file into `library`, appending errors; used by loadBook, tests and
 // fuzzing. Class references are not resolved here (loadBook checks them once every file is read).

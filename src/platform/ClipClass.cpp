@@ -14,6 +14,12 @@ std::string ClipClass::labelInEffect(int frame) const {
   return std::prev(it)->second;
 }
 
+const KindParam* ClipClass::param(std::string_view name) const {
+  for (const KindParam& p : params)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
 const ClipClass* ClipLibrary::find(const std::string& name) const {
   auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : it->second.get();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,8 +65,36 @@ struct Layer {
   friend bool operator==(const Layer&, const Layer&) = default;
 };
 
+// One scalar of a kind's parameter as the author wrote it; the kind's schema gives it a type when the
+// book is loaded.
+struct ParamItem {
+  std::string text;
+  bool plain = false;  // an untagged plain scalar: the only kind that reads as a number or boolean
+  SourcePos pos;
+  friend bool operator==(const ParamItem&, const ParamItem&) = default;
+};
+
+// A parameter's value: a scalar, or a list of scalars.
+struct ParamValue {
+  std::string text;  // a scalar's text
+  bool plain = false;
+  bool list = false;
+  std::vector<ParamItem> items;  // a list's scalars
+  SourcePos pos;
+  friend bool operator==(const ParamValue&, const ParamValue&) = default;
+};
+
+struct KindParam {
+  std::string name;
+  SourcePos namePos;
+  ParamValue value;
+  friend bool operator==(const KindParam&, const KindParam&) = default;
+};
+
 struct ClipClass {
   std::string name;
+  std::string kind;                // the behaviour that drives the class; empty for a plain clip
+  std::vector<KindParam> params;   // in the order written
   int frames = 1;
   std::map<int, std::string> labels;
   bool autoplay = false;
@@ -78,6 +107,7 @@ struct ClipClass {
   std::optional<int> frameOfLabel(const std::string& label) const;
   // The label of `frame`, else of the nearest labelled frame before it; empty when none.
   std::string labelInEffect(int frame) const;
+  const KindParam* param(std::string_view name) const;
   friend bool operator==(const ClipClass&, const ClipClass&) = default;
 };
 

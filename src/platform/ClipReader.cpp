@@ -6,9 +6,9 @@
 namespace ebook {
 namespace {
 
-enum ClassKey { kClass, kFrames, kLabels, kAutoplay, kNarration, kTheme, kLayers, kClassKeyCount };
-constexpr std::array<std::string_view, kClassKeyCount> kClassKeys = {"class",     "frames", "labels", "autoplay",
-                                                                     "narration", "theme",  "layers"};
+enum ClassKey { kClass, kKind, kParams, kFrames, kLabels, kAutoplay, kNarration, kTheme, kLayers, kClassKeyCount };
+constexpr std::array<std::string_view, kClassKeyCount> kClassKeys = {
+    "class", "kind", "params", "frames", "labels", "autoplay", "narration", "theme", "layers"};
 
 constexpr std::array<std::string_view, 2> kLayerKeys = {"name", "items"};
 
@@ -79,6 +79,13 @@ std::optional<ClipClass> ClipReader::read(const YamlNode& root) {
   if (f.values[kNarration]) readFrameTexts(*f.values[kNarration], "narration", Repeats::Allowed, cls.narration);
   if (f.values[kTheme]) readTheme(*f.values[kTheme], cls);
   if (f.values[kLayers]) readLayers(*f.values[kLayers], cls);
+  if (f.values[kKind]) readKind(*f.values[kKind], cls);
+  if (f.values[kParams]) {
+    if (!f.values[kKind])
+      in_.error(*f.keys[kParams], "'params' belong to a kind, and the class has no 'kind'");
+    else
+      readParams(*f.values[kParams], cls);
+  }
   if (cls.name.empty()) return std::nullopt;
   return cls;
 }
@@ -102,6 +109,67 @@ void ClipReader::readTheme(const YamlNode& value, ClipClass& cls) {
     else
       cls.theme.push_back({slot, *color});
   }
+}
+
+// Which kinds exist is the e-book's business, checked once the whole book is read; here only the form.
+void ClipReader::readKind(const YamlNode& value, ClipClass& cls) {
+  std::string kind;
+  if (!in_.string(value, "kind", kind)) return;
+  const bool wordChars = std::all_of(kind.begin(), kind.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+  if (kind.empty() || !wordChars || kind.front() == '-' || kind.back() == '-' || kind.find("--") != std::string::npos)
+    in_.error(value, "kind '" + kind + "' is not a kind name (lower-case words joined by '-')");
+  else
+    cls.kind = std::move(kind);
+}
+
+void ClipReader::readParams(const YamlNode& value, ClipClass& cls) {
+  if (!in_.isMapping(value, "params")) return;
+  const YamlDocument& doc = in_.doc();
+  for (std::uint32_t i = 0; i + 1 < value.count; i += 2) {
+    const YamlNode& key = doc.child(value, i);
+    const YamlNode& v = doc.child(value, i + 1);
+    if (key.kind != YamlNode::Kind::Scalar) {
+      in_.error(key, "parameter names must be plain names");
+      continue;
+    }
+    KindParam param;
+    param.name = std::string(doc.text(key));
+    param.namePos = in_.pos(key);
+    if (const KindParam* first = cls.param(param.name)) {
+      in_.error(key, "parameter '" + param.name + "' is given twice (first at line " +
+                         std::to_string(first->namePos.line) + ")");
+      continue;
+    }
+    if (readParamValue(v, param.name, param.value)) cls.params.push_back(std::move(param));
+  }
+}
+
+bool ClipReader::readParamValue(const YamlNode& value, const std::string& name, ParamValue& out) {
+  out.pos = in_.pos(value);
+  if (value.kind == YamlNode::Kind::Scalar) {
+    out.text = std::string(in_.doc().text(value));
+    out.plain = value.plain;
+    return true;
+  }
+  if (value.kind == YamlNode::Kind::Mapping) {
+    in_.error(value, "parameter '" + name + "' must be a value or a list of values, not a mapping");
+    return false;
+  }
+  out.list = true;
+  bool ok = true;
+  for (std::uint32_t i = 0; i < value.count; ++i) {
+    const YamlNode& item = in_.doc().child(value, i);
+    if (item.kind != YamlNode::Kind::Scalar) {
+      in_.error(item, "the list of parameter '" + name + "' must hold plain values");
+      ok = false;
+      continue;
+    }
+    ParamItem& v = out.items.emplace_back();
+    v.text = std::string(in_.doc().text(item));
+    v.plain = item.plain;
+    v.pos = in_.pos(item);
+  }
+  return ok;
 }
 
 bool ClipReader::readFrameCount(const YamlNode& value, ClipClass& cls) {

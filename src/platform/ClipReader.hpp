@@ -20,6 +20,9 @@ class ClipReader {
  private:
   void readTheme(const YamlNode& value, ClipClass& cls);
   bool readFrameCount(const YamlNode& value, ClipClass& cls);
+  void readKind(const YamlNode& value, ClipClass& cls);
+  void readParams(const YamlNode& value, ClipClass& cls);
+  bool readParamValue(const YamlNode& value, const std::string& name, ParamValue& out);
   // Labels name one frame each; narration texts may repeat.
   enum class Repeats { Refused, Allowed };
   void readFrameTexts(const YamlNode& value, std::string_view key, Repeats repeats, std::map<int, std::string>& out);

@@ -4,26 +4,40 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/ClipClass.hpp"
+#include "platform/ParamReader.hpp"
 
 namespace ebook {
 
 class Clip;
 class Stage;
-struct ClipClass;
 
-// Binds authored class names to the kinds of behaviour that drive them; every other class is a plain clip.
+// The kinds of behaviour a book's classes may name with `kind:`; a class without one is a plain clip.
+// Each kind has its factory and the schema of its parameters, read the same way when the book is
+// checked and when a clip is made.
 class ClipRegistry {
  public:
   using Factory = std::function<std::shared_ptr<Clip>(Stage&, const ClipClass&)>;
-  void bind(const std::string& className, Factory factory) { factories_[className] = std::move(factory); }
-  const Factory* find(const std::string& className) const {
-    auto it = factories_.find(className);
-    return it == factories_.end() ? nullptr : &it->second;
-  }
-  const std::map<std::string, Factory>& all() const { return factories_; }
+  using Schema = std::function<void(ParamReader&)>;
+  struct Kind {
+    std::string name;
+    Factory make;
+    Schema schema;  // reads every parameter, so that a check finds each slip
+  };
+
+  void add(Kind kind);
+  const Kind* find(const std::string& kindName) const;
+  const Kind* kindOf(const ClipClass& cls) const { return cls.kind.empty() ? nullptr : find(cls.kind); }
+  const std::map<std::string, Kind>& all() const { return kinds_; }
+  // The clip of a class with a kind, or null for a plain clip.
+  std::shared_ptr<Clip> create(Stage& stage, const ClipClass& cls) const;
+  // Every class's kind and parameters, as `file:line:column: what is wrong` lines in file order.
+  void check(const ClipLibrary& library, std::vector<std::string>& errors) const;
 
  private:
-  std::map<std::string, Factory> factories_;
+  std::map<std::string, Kind> kinds_;
 };
 
 }  // namespace ebook

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'E', 'B', 'O', 'O', 'K', 'B', 'I', 'N'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;  // 2: kinds and their parameters
 // The compiled form of a book within the loader's budget is a few times its YAML at most.
 constexpr std::size_t kMaxCacheBytes = 4 * LoadLimits{}.maxBookBytes;
 
@@ -108,15 +108,20 @@ std::optional<fs::path> CompiledBook::cacheFileFor(const fs::path& dir) {
 }
 
 std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<fs::path>& cacheFile,
-                                     std::ostream& err) {
+                                     const ClipRegistry& kinds, std::ostream& err) {
   const auto hash = CompiledBook::sourceHash(dir);
-  if (!cacheFile || !hash) return loadBookOrReport(dir, err);
+  if (!cacheFile || !hash) return loadBookOrReport(dir, kinds, err);
   const CacheFolder folder(cacheFile->parent_path());
   folder.sweepStaleTemporaries();
   const std::string name = cacheFile->filename().string();
+  // The kinds are checked again: a form written by a build with other kinds may not fit this one's.
   if (const auto bytes = folder.read(name, kMaxCacheBytes))
-    if (auto book = validated(CompiledBook::decode(*bytes, *hash, dir))) return book;
-  auto book = loadBookOrReport(dir, err);
+    if (auto book = validated(CompiledBook::decode(*bytes, *hash, dir))) {
+      std::vector<std::string> errors;
+      kinds.check(book->library, errors);
+      if (errors.empty()) return book;
+    }
+  auto book = loadBookOrReport(dir, kinds, err);
   if (book) folder.write(name, CompiledBook::encode(*book, *hash));
   return book;
 }

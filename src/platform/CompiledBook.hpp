@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ClipClass.hpp"
+#include "platform/ClipRegistry.hpp"
 
 namespace ebook {
 
@@ -35,6 +36,6 @@ class CompiledBook {
 // loadBookOrReport that keeps the compiled form in `cacheFile`: read when it matches the sources,
 // written after a load from YAML. A missing, stale or damaged form only costs the YAML load.
 std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<std::filesystem::path>& cacheFile,
-                                     std::ostream& err);
+                                     const ClipRegistry& kinds, std::ostream& err);
 
 }  // namespace ebook

@@ -33,8 +33,7 @@ std::shared_ptr<Clip> Stage::create(const std::string& className) { return Clip:
 std::shared_ptr<Clip> Stage::instantiate(const std::string& className) {
   const ClipClass* cls = book_.library.find(className);
   if (!cls || nodeCount_ >= kMaxNodes) return nullptr;
-  std::shared_ptr<Clip> clip;
-  if (auto* factory = registry_.find(className)) clip = (*factory)(*this, *cls);
+  std::shared_ptr<Clip> clip = registry_.create(*this, *cls);
   return clip ? clip : std::make_shared<Clip>(*this, *cls);
 }
 

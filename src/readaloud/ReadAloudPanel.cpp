@@ -6,6 +6,24 @@
 
 namespace ebook {
 
+PanelParams readPanelParams(ParamReader& in) {
+  PanelParams p;
+  p.unitFolder = in.text("unitFolder");
+  p.voicesNum = unsigned(in.integer("voicesNum", 0));
+  p.parNum = unsigned(in.integer("parNum", 0));
+  p.numbers = in.choice("pathNumbers",
+                        {{"page-parent-index", PathNumbers::PageParentIndex}, {"page-index", PathNumbers::PageIndex}},
+                        PathNumbers::PageParentIndex);
+  p.objNum = unsigned(in.optionalInteger("objNum", 0, 0));
+  return p;
+}
+
+PanelParams readWorkbookPanelParams(ParamReader& in) {
+  PanelParams p = readPanelParams(in);
+  p.workbookTarget = in.integer("workbookTarget", 1);
+  return p;
+}
+
 void ReadAloudPanel::enteredFrame(int frame) {
   if (frame != 1) return;
   stop();

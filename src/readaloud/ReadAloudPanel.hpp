@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "platform/Sound.hpp"
 
 namespace ebook {
@@ -12,19 +13,25 @@ namespace ebook {
 enum class PathNumbers { PageParentIndex, PageIndex };
 
 struct PanelParams {
-  const char* unitFolder = "un1";
+  std::string unitFolder = "un1";
   unsigned voicesNum = 0;
   unsigned parNum = 0;
   PathNumbers numbers = PathNumbers::PageParentIndex;
   int workbookTarget = 0;  // the navigator frame its workbook button shows; 0: no workbook button
   unsigned objNum = 0;     // objects that follow the read buttons; 0 in every panel of the book
 };
+// The panel's parameters; a workbook panel also reads its target frame.
+PanelParams readPanelParams(ParamReader& in);
+PanelParams readWorkbookPanelParams(ParamReader& in);
 
 // A panel of read buttons and paragraph buttons with their boxes; a click highlights the button
 // (and shows the paragraph's box) and plays its narration, named by page, parent frame and index.
 class ReadAloudPanel : public Clip {
  public:
-  ReadAloudPanel(Stage& stage, const ClipClass& cls, PanelParams params) : Clip(stage, cls), params_(params) {}
+  using Params = PanelParams;
+  static Params readParams(ParamReader& in) { return readPanelParams(in); }
+
+  ReadAloudPanel(Stage& stage, const ClipClass& cls, PanelParams params) : Clip(stage, cls), params_(std::move(params)) {}
   const PanelParams& params() const { return params_; }
   unsigned currentClickedNum() const { return currentClickedNum_; }
 

@@ -6,6 +6,14 @@
 
 namespace ebook {
 
+WordReaderParams readWordReaderParams(ParamReader& in) {
+  WordReaderParams p;
+  p.voicesNum = unsigned(in.integer("voicesNum", 1));
+  p.startsOn = in.choice("startsOn", {{"press", Event::Press}, {"click", Event::Click}}, Event::Click);
+  p.stem = in.text("stem");
+  return p;
+}
+
 void WordReader::enteredFrame(int frame) {
   if (frame != 1) return;
   stop();

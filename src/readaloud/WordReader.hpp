@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "platform/Sound.hpp"
 
 namespace ebook {
@@ -10,13 +11,17 @@ namespace ebook {
 struct WordReaderParams {
   unsigned voicesNum = 1;
   Event startsOn = Event::Click;  // Press: the button plays on and resets when the pointer leaves it
-  const char* stem = "word";      // "AllUn/un1/sounds/" stem n ".mp3"
+  std::string stem = "word";      // "AllUn/un1/sounds/" stem n ".mp3"
 };
+WordReaderParams readWordReaderParams(ParamReader& in);
 
 // Single-word buttons that play a word file from the first unit's folder.
 class WordReader : public Clip {
  public:
-  WordReader(Stage& stage, const ClipClass& cls, WordReaderParams params) : Clip(stage, cls), params_(params) {}
+  using Params = WordReaderParams;
+  static Params readParams(ParamReader& in) { return readWordReaderParams(in); }
+
+  WordReader(Stage& stage, const ClipClass& cls, WordReaderParams params) : Clip(stage, cls), params_(std::move(params)) {}
 
  protected:
   void enteredFrame(int frame) override;

@@ -10,6 +10,7 @@ namespace ebook {
 class WorkbookPanel : public ReadAloudPanel {
  public:
   using ReadAloudPanel::ReadAloudPanel;
+  static Params readParams(ParamReader& in) { return readWorkbookPanelParams(in); }
 
  protected:
   void beforeInit() override { color = ColorObject{}; }

@@ -1,9 +1,18 @@
 #include "shell/BookHost.hpp"
 
 #include "platform/Stage.hpp"
+#include "names/KindNames.hpp"
 #include "shell/UnitMenu.hpp"
 
 namespace ebook {
+
+// One navigator per unit, in the menu's order; the host opens a unit's first (and only) entry.
+BookHostParams readBookHostParams(ParamReader& in) {
+  BookHostParams p;
+  for (std::string& navigator : in.classRefs("allTopics", kinds::kUnitNavigator)) p.allTopics.push_back({std::move(navigator)});
+  if (p.allTopics.empty()) in.misfit("allTopics", "'allTopics' must name at least one navigator");
+  return p;
+}
 
 BookHost::BookHost(Stage& stage, const ClipClass& cls, BookHostParams params)
     : Clip(stage, cls), params_(std::move(params)), hover_(stage, HoverStyle::Highlight) {}

@@ -6,6 +6,7 @@
 
 #include "platform/Clip.hpp"
 #include "platform/PageKeyTarget.hpp"
+#include "platform/ParamReader.hpp"
 #include "shell/HoverFeedback.hpp"
 
 namespace ebook {
@@ -13,11 +14,15 @@ namespace ebook {
 struct BookHostParams {
   std::vector<std::vector<std::string>> allTopics;  // per unit, its page navigator classes
 };
+BookHostParams readBookHostParams(ParamReader& in);
 
 // The unit book host: it opens the unit the menu recorded, on top of its own content, and closes
 // it again with its home button.
 class BookHost : public Clip, public PageKeyTarget {
  public:
+  using Params = BookHostParams;
+  static Params readParams(ParamReader& in) { return readBookHostParams(in); }
+
   BookHost(Stage& stage, const ClipClass& cls, BookHostParams params);
   Clip* loader() const { return loader_.get(); }
   Node* pageKeyButton(PageAction a) const override { return a == PageAction::Home ? child("home_btn") : nullptr; }

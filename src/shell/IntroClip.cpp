@@ -2,8 +2,15 @@
 
 namespace ebook {
 
-IntroClip::IntroClip(Stage& stage, const ClipClass& cls, int playFrame)
-    : Clip(stage, cls), hover_(stage, HoverStyle::Plain), playFrame_(playFrame) {}
+IntroClip::Params IntroClip::readParams(ParamReader& in) {
+  const int frame = in.integer("playFrame", 1);
+  const int last = in.clipClass().frames;
+  if (frame > last) in.misfit("playFrame", "'playFrame' " + std::to_string(frame) + " is past the intro's last frame " + std::to_string(last));
+  return {frame};
+}
+
+IntroClip::IntroClip(Stage& stage, const ClipClass& cls, Params params)
+    : Clip(stage, cls), hover_(stage, HoverStyle::Plain), playFrame_(params.playFrame) {}
 
 void IntroClip::enteredFrame(int frame) {
   if (frame != playFrame_) return;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "shell/HoverFeedback.hpp"
 
 namespace ebook {
@@ -9,7 +12,12 @@ namespace ebook {
 // stops and wires its play button.
 class IntroClip : public Clip {
  public:
-  IntroClip(Stage& stage, const ClipClass& cls, int playFrame);
+  struct Params {
+    int playFrame = 1;  // where it stops and wires its play button
+  };
+  static Params readParams(ParamReader& in);
+
+  IntroClip(Stage& stage, const ClipClass& cls, Params params);
 
  protected:
   void enteredFrame(int frame) override;

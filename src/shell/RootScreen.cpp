@@ -1,10 +1,14 @@
 #include "shell/RootScreen.hpp"
 
 #include "platform/Stage.hpp"
+#include "names/KindNames.hpp"
 
 namespace ebook {
 
-RootScreen::RootScreen(Stage& stage, const ClipClass& cls) : Clip(stage, cls), hover_(stage, HoverStyle::Plain) {}
+RootScreen::Params RootScreen::readParams(ParamReader& in) { return {in.classRef("exitDialog", kinds::kExitDialog)}; }
+
+RootScreen::RootScreen(Stage& stage, const ClipClass& cls, Params params)
+    : Clip(stage, cls), params_(std::move(params)), hover_(stage, HoverStyle::Plain) {}
 
 void RootScreen::enteredFrame(int frame) {
   if (frame == 1) startFrameSetUp();
@@ -22,7 +26,7 @@ void RootScreen::startFrameSetUp() {
   }
   // One dialog for the life of the root: a later run of this set-up keeps it.
   if (!Exit_mc) {
-    Exit_mc = stage().create("Exit_mov");
+    Exit_mc = stage().create(params_.exitDialog);
     if (Exit_mc) Exit_mc->setPosition({0, 0});
   }
 }

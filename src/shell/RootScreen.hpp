@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include <string>
+#include <string_view>
+
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "shell/HoverFeedback.hpp"
 
 namespace ebook {
@@ -11,7 +15,12 @@ namespace ebook {
 // button on both, and the one exit dialog, added on top while it is open.
 class RootScreen : public Clip {
  public:
-  RootScreen(Stage& stage, const ClipClass& cls);
+  struct Params {
+    std::string exitDialog;  // the class of the exit dialog
+  };
+  static Params readParams(ParamReader& in);
+
+  RootScreen(Stage& stage, const ClipClass& cls, Params params);
   Clip* exitDialog() const { return Exit_mc.get(); }
 
  protected:
@@ -23,6 +32,7 @@ class RootScreen : public Clip {
   void closeExitDialog(const EventInfo& e);
   void quitBook(const EventInfo& e);
 
+  Params params_;
   HoverFeedback hover_;
   std::shared_ptr<Clip> Exit_mc;
 };

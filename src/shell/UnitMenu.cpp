@@ -7,6 +7,12 @@
 
 namespace ebook {
 
+UnitMenuParams readUnitMenuParams(ParamReader& in) {
+  UnitMenuParams p{in.texts("allUnitsTitle")};
+  if (p.allUnitsTitle.empty()) in.misfit("allUnitsTitle", "'allUnitsTitle' must name at least one unit");
+  return p;
+}
+
 UnitMenu::UnitMenu(Stage& stage, const ClipClass& cls, UnitMenuParams params)
     : Clip(stage, cls), params_(std::move(params)), hover_(stage, HoverStyle::Highlight) {}
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Clip.hpp"
+#include "platform/ParamReader.hpp"
 #include "platform/Sound.hpp"
 #include "shell/HoverFeedback.hpp"
 
@@ -12,10 +13,14 @@ namespace ebook {
 struct UnitMenuParams {
   std::vector<std::string> allUnitsTitle;  // in book order
 };
+UnitMenuParams readUnitMenuParams(ParamReader& in);
 
 // The menu of the units; a press on a unit button opens that unit in the units area.
 class UnitMenu : public Clip {
  public:
+  using Params = UnitMenuParams;
+  static Params readParams(ParamReader& in) { return readUnitMenuParams(in); }
+
   UnitMenu(Stage& stage, const ClipClass& cls, UnitMenuParams params);
   // The unit last chosen, 1 to 4 (0 before the first press); the unit book host reads it.
   unsigned currentClickedUnitNum() const { return currentClickedUnitNum_; }

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "content/Tables.hpp"
+#include "support/TestBook.hpp"
 #include "platform/Clip.hpp"
 #include "support/SoundNames.hpp"
 #include "support/TestBook.hpp"
@@ -17,7 +17,7 @@ struct PanelSpot {
 };
 
 const PanelRow* rowOf(const std::string& cls) {
-  for (const auto& row : panelRows())
+  for (const auto& row : test::samplePanelRows())
     if (cls == row.className) return &row;
   return nullptr;
 }
@@ -77,11 +77,11 @@ TEST_P(SampleBookPanels, EveryButtonPlaysTheFileItsRowNames) {
     }
   }
   std::size_t inUnit = 0;
-  for (const auto& row : panelRows()) inUnit += row.params.unitFolder == folder;
+  for (const auto& row : test::samplePanelRows()) inUnit += row.params.unitFolder == folder;
   EXPECT_EQ(classes.size(), inUnit) << "every panel of the unit stands on one of its pages";
 }
 
-INSTANTIATE_TEST_SUITE_P(FourUnits, SampleBookPanels, ::testing::ValuesIn(navigatorRows().begin(), navigatorRows().end()),
+INSTANTIATE_TEST_SUITE_P(FourUnits, SampleBookPanels, ::testing::ValuesIn(test::sampleNavigatorRows().begin(), test::sampleNavigatorRows().end()),
                          [](const auto& info) { return std::string(info.param.className); });
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(DesktopWindow, ThePointerLeavingTheWindowLeavesWhatItWasOver) {
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   ::unsetenv("SDL_VIDEODRIVER");
   if (!video) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
-  Book book = test::bookFromYaml("Page", R"(
+  Book book = test::bookWithSampleKinds("Page", R"(
 class: Page
 layers:
   - items:

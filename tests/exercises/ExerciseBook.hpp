@@ -115,7 +115,7 @@ inline std::string yamlOf(const SelectCase& c) {
 class ExerciseRun {
  public:
   explicit ExerciseRun(const std::string& exerciseClass, const std::string& exerciseYaml)
-      : ExerciseRun(bookFromYaml("Page", pageYaml(exerciseClass) + exerciseYaml + sharedYaml())) {}
+      : ExerciseRun(bookWithSampleKinds("Page", pageYaml(exerciseClass) + exerciseYaml + sharedYaml())) {}
   // A book whose root holds the exercise as its child `ex`.
   explicit ExerciseRun(Book book) : book_(std::move(book)), session_(book_, registry()) { session_.start(); }
 

@@ -39,7 +39,7 @@ layers:
       - {rect: {x: -30, y: -20, w: 60, h: 40, fill: "#ccc"}})");
 
 TEST(SubPageNavigator, NextStopsThenClicksAndBackShowsThePageFirst) {
-  Book book = test::bookFromYaml("Page", kInnerPages);
+  Book book = test::bookWithSampleKinds("Page", kInnerPages);
   ScriptedSession s(book, test::registry());
   s.start();
   Clip& inner = *s.get("root/inner").asClip();
@@ -84,7 +84,7 @@ layers:
       - {name: art, clip: Art})");
 
 TEST(SubPageNavigator, ADimmedPageButtonTakesNoClickThroughTheClipsInItsArt) {
-  Book book = test::bookFromYaml("Page", kArrowsWithInnerClips);
+  Book book = test::bookWithSampleKinds("Page", kArrowsWithInnerClips);
   ScriptedSession s(book, test::registry());
   s.start();
   Clip& inner = *s.get("root/inner").asClip();
@@ -109,7 +109,7 @@ struct TimedRow {
 };
 
 struct TimedReturn : ::testing::TestWithParam<TimedRow> {
-  Book book = test::bookFromYaml(GetParam().cls, std::string("class: ") + GetParam().cls + "\nframes: 4\n");
+  Book book = test::bookWithSampleKinds(GetParam().cls, std::string("class: ") + GetParam().cls + "\nframes: 4\n");
   ScriptedSession s{book, test::registry()};
   Clip& clip = s.start();
 };

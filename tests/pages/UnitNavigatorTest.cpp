@@ -29,7 +29,7 @@ struct Nav {
   ScriptedSession s;
   Clip& nav;
   explicit Nav(const std::string& cls, const ClipRegistry& registry = test::registry())
-      : book(test::bookFromYaml(cls, test::shellBook())), s(book, registry), nav(s.start()) {}
+      : book(test::bookWithSampleKinds(cls, test::shellBook())), s(book, registry), nav(s.start()) {}
   Lines take() { return soundNames(s.sound().take()); }
   Clip& tab(int k) { return *nav.child("btn" + std::to_string(k))->asClip(); }
   int litTab() {
@@ -144,9 +144,10 @@ struct Beeper : Clip {
 
 TEST(UnitNavigatorOrder, APagesComponentsComeUpBeforeTheClickAndTheNarration) {
   ClipRegistry registry = test::registry();
-  registry.bind("Beeper", [](Stage& s, const ClipClass& c) { return std::make_shared<Beeper>(s, c); });
-  Book book = test::bookFromYaml("Unit1_A", R"(
+  registry.add({"beeper", [](Stage& s, const ClipClass& c) { return std::make_shared<Beeper>(s, c); }, [](ParamReader&) {}});
+  Book book = test::bookWithSampleKinds("Unit1_A", R"(
 class: Beeper
+kind: beeper
 ---
 class: Btn
 layers:
@@ -154,6 +155,8 @@ layers:
       - {rect: {x: -30, y: -20, w: 60, h: 40, fill: "#ccc"}}
 ---
 class: Unit1_A
+kind: unit-navigator
+params: {unit: 1, threshold: 20, excluded: [2, 3]}
 frames: 5
 labels: {1: fr0}
 layers:
@@ -161,7 +164,7 @@ layers:
       - {frames: 2, clip: Beeper}
       - {frames: 4, clip: Beeper}
       - {name: next_mc, clip: Btn, at: [1200, 660]}
-)");
+)", registry);
   ScriptedSession s(book, registry);
   s.start();
   s.sound().take();

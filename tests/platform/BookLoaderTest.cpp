@@ -192,7 +192,8 @@ struct BadSnippet {
 
 const BadSnippet kBadSnippets[] = {
     {"UnknownClassKey", "class: A\ncolour: red\n",
-     "clips/test.yaml:2:1: unknown key 'colour' in class (class, frames, labels, autoplay, narration, theme, layers)"},
+     "clips/test.yaml:2:1: unknown key 'colour' in class (class, kind, params, frames, labels, autoplay, narration, "
+     "theme, layers)"},
     {"UnknownItemKey", withItem("{rect: {w: 1}, colour: red}"),
      "clips/test.yaml:5:24: unknown key 'colour' in item (frames, name, at, scale, rotation, alpha, visible, mouse, "
      "keys, narration, clip, rect, ellipse, line, polygon, polyline, text, image, input)"},
@@ -271,8 +272,8 @@ TEST(Loader, CollectsEveryErrorAndKeepsTheNamedClasses) {
   const Parsed p = parse("class: A\nframes: two\ncolour: red\n---\nclass: B\nlayers:\n  - items:\n"
                          "      - {rect: {w: x, fill: red}}\n");
   EXPECT_EQ(p.errors, (Errors{"clips/test.yaml:2:9: 'frames' must be a whole number",
-                              "clips/test.yaml:3:1: unknown key 'colour' in class (class, frames, labels, autoplay, "
-                              "narration, theme, layers)",
+                              "clips/test.yaml:3:1: unknown key 'colour' in class (class, kind, params, frames, labels, "
+                              "autoplay, narration, theme, layers)",
                               "clips/test.yaml:8:20: 'w' must be a number",
                               "clips/test.yaml:8:29: bad colour 'red' for 'fill' (use \"#rgb\", \"#rrggbb\" or "
                               "\"#rrggbbaa\")"}));
@@ -392,7 +393,7 @@ class BookFolder : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
-  LoadResult load() { return loadBook(dir.string()); }
+  LoadResult load() { return loadBook(dir.string(), ClipRegistry{}); }
 
   std::filesystem::path dir;
 };

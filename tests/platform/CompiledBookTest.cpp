@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/CompiledBook.hpp"
 
@@ -30,7 +31,7 @@ void expectSameBook(const Book& a, const Book& b) {
 // Every key of the format and every kind of item is in the sample book.
 TEST(CompiledBook, GivesBackTheSampleBookExactly) {
   const std::string dir = std::string(EBOOK_SOURCE_DIR) + "/book";
-  const LoadResult loaded = loadBook(dir);
+  const LoadResult loaded = loadBook(dir, makeRegistry());
   ASSERT_TRUE(loaded.book);
   const auto hash = CompiledBook::sourceHash(dir);
   ASSERT_TRUE(hash);
@@ -48,7 +49,7 @@ class DamagedForm : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedForm, IsRefused) {
   const std::string dir = std::string(EBOOK_SOURCE_DIR) + "/tests/fixtures/shell-book";
-  const LoadResult loaded = loadBook(dir);
+  const LoadResult loaded = loadBook(dir, makeRegistry());
   ASSERT_TRUE(loaded.book);
   std::string bytes = CompiledBook::encode(*loaded.book, 42);
   ASSERT_TRUE(CompiledBook::decode(bytes, 42, dir));
@@ -85,7 +86,7 @@ class CompiledBookFolder : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::optional<Book> load() {
     errors_.str("");
-    return loadBookCompiled(dir_.string(), cache_, errors_);
+    return loadBookCompiled(dir_.string(), cache_, ClipRegistry{}, errors_);
   }
 
   fs::path dir_;
@@ -119,7 +120,7 @@ TEST_P(EditedSources, WinOverTheForm) {
   GetParam().apply(*this, dir_);
   const auto edited = load();
   ASSERT_TRUE(edited) << errors_.str();
-  const LoadResult fresh = loadBook(dir_.string());
+  const LoadResult fresh = loadBook(dir_.string(), ClipRegistry{});
   ASSERT_TRUE(fresh.book);
   expectSameBook(*fresh.book, *edited);
   if (*GetParam().newClass) {

@@ -31,16 +31,26 @@ class RecorderClip : public Clip {
   std::shared_ptr<std::vector<std::string>> journal_;
 };
 
-inline ClipRegistry recorderRegistry(const std::vector<std::string>& classes,
-                                     std::shared_ptr<std::vector<std::string>> journal,
-                                     const std::string& lookFor = "") {
+// The clips YAML with `kind: recorder` given to each of `classes`.
+inline std::string recorded(std::string yaml, const std::vector<std::string>& classes) {
+  for (const auto& c : classes) {
+    const std::string line = "class: " + c + "\n";
+    const auto at = yaml.find(line);
+    if (at != std::string::npos) yaml.insert(at + line.size(), "kind: recorder\n");
+  }
+  return yaml;
+}
+
+// The one kind "recorder": each clip of it journals its frame entries.
+inline ClipRegistry recorderRegistry(std::shared_ptr<std::vector<std::string>> journal, const std::string& lookFor = "") {
   ClipRegistry r;
-  for (const auto& c : classes)
-    r.bind(c, [journal, lookFor](Stage& s, const ClipClass& cls) {
-      auto clip = std::make_shared<RecorderClip>(s, cls, journal);
-      clip->lookFor = lookFor;
-      return clip;
-    });
+  r.add({"recorder",
+         [journal, lookFor](Stage& s, const ClipClass& cls) {
+           auto clip = std::make_shared<RecorderClip>(s, cls, journal);
+           clip->lookFor = lookFor;
+           return clip;
+         },
+         [](ParamReader&) {}});
   return r;
 }
 

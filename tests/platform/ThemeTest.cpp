@@ -97,7 +97,7 @@ TEST_P(ThemeErrors, PointAtTheValue) {
   std::filesystem::create_directories(dir / "clips");
   std::ofstream(dir / "book.yaml") << c.book;
   std::ofstream(dir / "clips/a.yaml") << c.clips;
-  EXPECT_EQ(loadBook(dir.string()).errors, std::vector<std::string>{c.error});
+  EXPECT_EQ(loadBook(dir.string(), ClipRegistry{}).errors, std::vector<std::string>{c.error});
 }
 
 INSTANTIATE_TEST_SUITE_P(

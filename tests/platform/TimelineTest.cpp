@@ -31,8 +31,8 @@ layers:
 
 struct TimelineTest : ::testing::Test {
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-  Book book = bookFromYaml("Root", kPages);
-  ClipRegistry registry = test::recorderRegistry({"Root", "Rec", "Outer"}, journal, "b");
+  ClipRegistry registry = test::recorderRegistry(journal, "b");
+  Book book = bookFromYaml("Root", test::recorded(kPages, {"Root", "Rec", "Outer"}), registry);
   ScriptedSession session{book, registry};
   Clip& root = session.start();
   Journal take() { return std::exchange(*journal, {}); }
@@ -89,8 +89,8 @@ TEST_F(TimelineTest, LabelInEffectIsTheNearestLabelAtOrBefore) {
 
 TEST(TimelinePlay, APlayingClipAdvancesAtTheFrameRateAndWrapsToFrameOne) {
   auto journal = std::make_shared<Journal>();
-  Book book = bookFromYaml("Spin", "class: Spin\nframes: 3\nautoplay: true\n");
-  ClipRegistry registry = test::recorderRegistry({"Spin"}, journal);
+  ClipRegistry registry = test::recorderRegistry(journal);
+  Book book = bookFromYaml("Spin", test::recorded("class: Spin\nframes: 3\nautoplay: true\n", {"Spin"}), registry);
   ScriptedSession session(book, registry);
   Clip& root = session.start();
   session.advance(1000.0 / 24 * 3);

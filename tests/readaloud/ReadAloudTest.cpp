@@ -64,7 +64,7 @@ layers:
 }
 
 struct ReadAloud : ::testing::Test {
-  Book b = test::bookFromYaml("Nav", book());
+  Book b = test::bookWithSampleKinds("Nav", book());
   ScriptedSession s{b, test::registry()};
   Clip& nav = s.start();
   Clip& holder = *nav.child("holder")->asClip();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ class BrokenBook : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BrokenBook, LoaderGivesTheExpectedLines) {
   const fs::path dir = kCorpus / GetParam();
-  const LoadResult r = loadBook(dir.string());
+  const LoadResult r = loadBook(dir.string(), makeRegistry());
   EXPECT_FALSE(r.book.has_value());
   EXPECT_EQ(r.errors, linesOf(dir / "expected.txt"));
 }
@@ -73,7 +74,7 @@ TEST(BrokenBooks, OversizedClipsFileIsRefusedUnread) {
   const LoadLimits limits;
   { std::ofstream(dir / "clips/big.yaml"); }
   fs::resize_file(dir / "clips/big.yaml", limits.maxFileBytes + 1);
-  const LoadResult r = loadBook(dir.string());
+  const LoadResult r = loadBook(dir.string(), makeRegistry());
   EXPECT_FALSE(r.book.has_value());
   EXPECT_EQ(r.errors, std::vector<std::string>{"clips/big.yaml:1:1: the file is larger than the limit of " +
                                                std::to_string(limits.maxFileBytes) + " bytes"});

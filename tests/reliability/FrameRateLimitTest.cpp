@@ -23,7 +23,7 @@ LoadResult loadWithFps(const std::string& fps) {
   fs::create_directories(dir / "clips");
   std::ofstream(dir / "book.yaml") << "root: Root\nfps: " << fps << "\n";
   std::ofstream(dir / "clips/root.yaml") << "class: Root\nframes: 2\nautoplay: true\n";
-  LoadResult r = loadBook(dir.string());
+  LoadResult r = loadBook(dir.string(), makeRegistry());
   fs::remove_all(dir);
   return r;
 }

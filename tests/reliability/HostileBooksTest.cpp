@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/CompiledBook.hpp"
 #include "support/Bounded.hpp"
@@ -94,14 +95,14 @@ class HostileFile : public ::testing::TestWithParam<Attack> {};
 TEST_P(HostileFile, GivesItsLineWithoutHangingOrGrowing) {
   const HostileBook book(GetParam().name);
   GetParam().plant(book);
-  const auto yaml = test::runBounded([&] { return joined(loadBook(book.book().string()).errors); }, 20s);
+  const auto yaml = test::runBounded([&] { return joined(loadBook(book.book().string(), makeRegistry()).errors); }, 20s);
   ASSERT_TRUE(yaml.finished) << "the loader hung or crashed";
   EXPECT_EQ(yaml.output, GetParam().line + "\n");
   EXPECT_LT(yaml.peakRssKb, 400 * 1024);
   const fs::path cache = book.outside() / "cache/book.book";
   const auto compiled = test::runBounded([&] {
     std::ostringstream err;
-    loadBookCompiled(book.book().string(), cache, err);
+    loadBookCompiled(book.book().string(), cache, makeRegistry(), err);
     return err.str();
   }, 20s);
   ASSERT_TRUE(compiled.finished) << "the compiled path hung or crashed";
@@ -117,7 +118,7 @@ TEST(HostileFile, SymlinksThatStayInsideTheBookAreFollowed) {
   write(book.book() / "shared/root.yaml", "class: Root\nframes: 2\n");
   fs::remove(book.book() / "clips/root.yaml");
   fs::create_symlink("../shared/root.yaml", book.book() / "clips/root.yaml");
-  const LoadResult r = loadBook(book.book().string());
+  const LoadResult r = loadBook(book.book().string(), makeRegistry());
   ASSERT_TRUE(r.book) << joined(r.errors);
   EXPECT_EQ(r.book->library.find("Root")->frames, 2);
 }

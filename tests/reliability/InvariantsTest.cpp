@@ -19,7 +19,7 @@ namespace {
 // running book and expects the check to name it; a clean run of the shell book breaks nothing.
 class InvariantsTest : public ::testing::Test {
  protected:
-  InvariantsTest() : book_(test::bookFromYaml("RootScreen", test::shellBook())) {}
+  InvariantsTest() : book_(test::bookWithSampleKinds("RootScreen", test::shellBook())) {}
 
   std::unique_ptr<Launch> launch(Bounds bounds = {}) {
     return std::make_unique<Launch>(book_, test::registry(), backend_, bounds);

@@ -13,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct ShellTest : ::testing::Test {
-  Book book = test::bookFromYaml("RootScreen", test::shellBook());
+  Book book = test::bookWithSampleKinds("RootScreen", test::shellBook());
   ScriptedSession s{book, test::registry()};
   Clip& root = s.start();
 

@@ -22,10 +22,17 @@ struct Checked {
 Checked checkMini(const MiniBook& book, const std::string& name) {
   const fs::path dir = scratchDir(name);
   book.write(dir);
-  LoadResult loaded = loadBook(dir.string());
-  for (const auto& e : loaded.errors) ADD_FAILURE() << e;
-  if (!loaded.book) return {};
-  return {book.clipsText(), check::checkBook(*loaded.book, test::registry(), false)};
+  LoadResult loaded = loadBook(dir.string(), test::registry());
+  if (loaded.book) return {book.clipsText(), check::checkBook(*loaded.book, test::registry(), false)};
+  // A book the loader refuses (a kind's parameters that do not fit its classes) has its load errors as
+  // its problems, as ebook-check prints them.
+  Checked refused{book.clipsText(), {}};
+  for (const std::string& e : loaded.errors) {
+    const auto a = e.find(':'), b = e.find(':', a + 1), c = e.find(':', b + 1);
+    refused.result.problems.push_back(
+        {{e.substr(0, a), std::stoi(e.substr(a + 1, b - a - 1)), std::stoi(e.substr(b + 1, c - b - 1))}, e.substr(c + 2)});
+  }
+  return refused;
 }
 
 std::string lines(const check::Problems& problems) {
@@ -37,7 +44,7 @@ std::string lines(const check::Problems& problems) {
 TEST(MiniBookCheck, TheCompleteMiniBookHasNoProblem) {
   const Checked c = checkMini(MiniBook::complete(), "complete");
   EXPECT_EQ(lines(c.result.problems), "");
-  EXPECT_GT(c.result.classesChecked, panelRows().size() + navigatorRows().size());
+  EXPECT_GT(c.result.classesChecked, test::samplePanelRows().size() + test::sampleNavigatorRows().size());
   EXPECT_GT(c.result.sounds.size(), 0u);
 }
 
@@ -105,9 +112,10 @@ std::vector<Fault> faults() {
       {"FieldThatIsNoInput", [](MiniBook& m) { m.replaceIn("Symbol54copy21_229", "name: inPut1, input:", "name: inPut1, text:"); },
        "inPut1 of fill-in exercise Symbol54copy21_229 must be an input field", "name: inPut1", classLine("Symbol54copy21_229")},
       {"SelectorWithoutItsSelectionFrame", [](MiniBook& m) { m.at("Selector1a").frames = 1; },
-       "selector class Selector1a has 1 frame; it needs at least 2", classLine("Selector1a"), ""},
+       "'selectorFrame' 2 is past the last frame 1 of Selector1a", "selectorFrame", classLine("Symbol54copy9_uni1_217")},
       {"SelectorClassMissing", [](MiniBook& m) { m.remove("Selector1a"); },
-       "choice exercise Symbol54copy9_uni1_217 makes no selectors", classLine("Symbol54copy9_uni1_217"), ""},
+       "parameter 'selectorClass' names class 'Selector1a', which is not defined", "selectorClass",
+       classLine("Symbol54copy9_uni1_217")},
       {"ExerciseOnNoPage", [unit1](MiniBook& m) { m.dropItem(unit1, "clip: Symbol54copy7_202}"); },
        "Symbol54copy7_202 stands on no page", classLine("Symbol54copy7_202"), ""},
       {"PanelOnTheNavigatorItself", [unit1](MiniBook& m) {
@@ -130,7 +138,7 @@ std::vector<Fault> faults() {
          m.at("IntroClip").frames = 100;
          m.at("IntroClip").items = {"{frames: 100, name: play_btn, clip: MB_Button}"};
        },
-       "intro IntroClip has 100 frames; it needs at least", classLine("IntroClip"), ""},
+       "'playFrame' 188 is past the intro's last frame 100", "playFrame", classLine("IntroClip")},
       {"PlayButtonTooEarly", [](MiniBook& m) { m.at("IntroClip").items = {"{frames: 1-100, name: play_btn, clip: MB_Button}"}; },
        "intro IntroClip has no play_btn on frame", classLine("IntroClip"), ""},
       {"UnitButtonWithoutTitle", [](MiniBook& m) { m.dropItem("MB_UnitButton", "txt1"); },
@@ -143,8 +151,6 @@ std::vector<Fault> faults() {
        "exit dialog Exit_mov has no no_mc on frame 1", classLine("Exit_mov"), ""},
       {"RootWithoutUnitsArea", [](MiniBook& m) { m.dropItem("RootScreen", "clip: UnitsArea"); },
        "root screen RootScreen has no UnitsArea on frame 2", classLine("RootScreen"), ""},
-      {"MissingTimedReturnClass", [](MiniBook& m) { m.remove(timedReturnRows()[0].className); },
-       std::string("class '") + timedReturnRows()[0].className + "' is missing", "stage:", "", "book.yaml"},
   };
 }
 

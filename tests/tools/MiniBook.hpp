@@ -10,7 +10,6 @@
 #include "app/tools/check/BoundKinds.hpp"
 #include "app/tools/check/ExerciseProbe.hpp"
 #include "app/tools/check/ShellRules.hpp"
-#include "content/Tables.hpp"
 #include "support/TestBook.hpp"
 
 namespace ebook::test {
@@ -60,7 +59,7 @@ class MiniBook {
   std::string clipsText() const {
     std::string out;
     for (const MiniClass& c : classes) {
-      out += "---\nclass: " + c.name + "\nframes: " + std::to_string(c.frames) + "\n";
+      out += "---\nclass: " + c.name + "\n" + sampleKindLines(c.name) + "frames: " + std::to_string(c.frames) + "\n";
       for (const auto& h : c.head) out += h + "\n";
       out += "layers:\n  - items:\n";
       for (const auto& i : c.items) out += "      - " + i + "\n";
@@ -96,14 +95,14 @@ class MiniBook {
   }
 
   void addShell() {
-    const int stop = check::introStopFrame(registry());
+    const int stop = check::introStopFrame(sampleBook().library);
     add({"RootScreen", 2, {}, {"{frames: 1, clip: IntroClip}", "{frames: 2, clip: UnitsArea}", button("exit_btn", "1-2")}});
     add({"IntroClip", stop, {"autoplay: true"}, {button("play_btn", std::to_string(stop))}});
     add({"Exit_mov", 1, {}, {button("yes_mc"), button("no_mc")}});
     add({"UnitsArea", 2, {}, {"{frames: 1-2, name: index, clip: UnitMenu}", "{frames: 1, name: exitBtn, clip: MB_Box}",
                               "{frames: 2, clip: Book_data0}"}});
     MiniClass menu{"UnitMenu", 1, {}, {button("home_btn")}};
-    for (std::size_t k = 0; k < navigatorRows().size(); ++k)
+    for (std::size_t k = 0; k < test::sampleNavigatorRows().size(); ++k)
       menu.items.push_back("{name: btn" + std::to_string(k) + ", clip: MB_UnitButton}");
     add(menu);
     add({"Book_data0", 1, {}, {button("home_btn")}});
@@ -112,13 +111,13 @@ class MiniBook {
   // Per unit: its navigator, with every panel of the unit in one content clip on page 1 (the first
   // G+P+n panel of the last unit inside the sub-page navigator on page 2), the word readers on unit 1.
   void addUnits() {
-    const auto rows = navigatorRows();
+    const auto rows = test::sampleNavigatorRows();
     for (const NavigatorRow& nav : rows) {
       const std::string folder = "un" + std::to_string(nav.params.unit);
       const bool last = &nav == &rows.back();
       MiniClass page{"MB_Page_" + folder, 1, {}, {}};
       int firstTarget = 0, lastTarget = 0;
-      for (const PanelRow& p : panelRows()) {
+      for (const PanelRow& p : test::samplePanelRows()) {
         if (folder != p.params.unitFolder) continue;
         addPanel(p);
         if (last && subPagePanel.empty() && p.params.numbers == PathNumbers::PageParentIndex)
@@ -131,7 +130,7 @@ class MiniBook {
         }
       }
       if (&nav == &rows.front())
-        for (const WordReaderRow& r : wordReaderRows()) {
+        for (const WordReaderRow& r : test::sampleWordReaderRows()) {
           addReader(r);
           page.items.push_back("{clip: " + std::string(r.className) + "}");
         }
@@ -175,13 +174,16 @@ class MiniBook {
     units.push_back(nav.className);
   }
 
-  // The classes the registry binds that have no row here (sub-page navigator, overlays, exercises),
-  // each made to suit the kind the registry gives it.
+  // The classes of the sample book with a kind and no row here (sub-page navigator, overlays,
+  // exercises), each made to suit its kind.
   void addOtherBound() {
     Book probe;
-    for (const auto& [name, factory] : registry().all()) {
+    for (const auto& [name, cls] : sampleBook().library.all()) {
+      if (cls->kind.empty()) continue;
       ClipClass blank;
       blank.name = name;
+      blank.kind = cls->kind;
+      blank.params = cls->params;
       blank.frames = 3;
       probe.library.add(blank);
     }
@@ -195,7 +197,7 @@ class MiniBook {
     for (const auto& name : kinds.classesOf(check::Kind::WrongOverlay)) add({name, 3, {}, {button("exitTry", "all")}});
     for (check::Kind kind : {check::Kind::DragDrop, check::Kind::FillIn, check::Kind::Choice, check::Kind::Select})
       for (const auto& name : kinds.classesOf(kind)) addExercise(name, kind);
-    for (const TimedRow& row : timedReturnRows()) add({row.className, 2, {}, {}});
+    for (const TimedRow& row : test::sampleTimedRows()) add({row.className, 2, {}, {}});
   }
 
   // The children an exercise's set-up wires, learnt by running it; the selector classes of the choice

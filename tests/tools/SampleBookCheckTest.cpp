@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/tools/check/BookCheck.hpp"
-#include "content/Tables.hpp"
 #include "names/MediaPaths.hpp"
 #include "support/TestBook.hpp"
 
@@ -26,14 +25,14 @@ TEST(SampleBookCheck, EveryButtonOfEveryPanelAndReaderHasAFileOfItsOwn) {
     const auto of = who.find(" of "), on = who.find(" on ");
     if (of != std::string::npos && on != std::string::npos && on > of) ++filesOf[who.substr(of + 4, on - of - 4)];
   }
-  for (const PanelRow& row : panelRows())
+  for (const PanelRow& row : test::samplePanelRows())
     EXPECT_GE(filesOf[row.className], row.params.voicesNum + row.params.parNum) << row.className;
-  for (const WordReaderRow& row : wordReaderRows()) EXPECT_EQ(filesOf[row.className], row.params.voicesNum) << row.className;
+  for (const WordReaderRow& row : test::sampleWordReaderRows()) EXPECT_EQ(filesOf[row.className], row.params.voicesNum) << row.className;
 }
 
 TEST(SampleBookCheck, EveryNarratedPageAndUnitTitleSpeaksAText) {
   const auto& entries = sampleResult().sounds.entries();
-  for (const NavigatorRow& nav : navigatorRows()) {
+  for (const NavigatorRow& nav : test::sampleNavigatorRows()) {
     const ClipClass* cls = test::sampleBook().library.find(nav.className);
     ASSERT_NE(cls, nullptr);
     for (int page = 1; page <= cls->frames; ++page) {

@@ -23,7 +23,7 @@ Walked walk(const MiniBook& book, const std::string& name, bool lookForFiles = f
   Walked w{fs::path(EBOOK_BINARY_DIR) / "tools-test" / name, book.clipsText(), {}};
   book.write(w.dir);
   if (prepare) prepare(w.dir);
-  LoadResult loaded = loadBook(w.dir.string());
+  LoadResult loaded = loadBook(w.dir.string(), test::registry());
   if (!loaded.book) {
     ADD_FAILURE() << "the mini book does not load";
     return w;
@@ -46,7 +46,7 @@ TEST(SoundWalk, APanelInsideTheSubPageNavigatorPlaysTheFilesOfEachInnerPage) {
   const MiniBook book = MiniBook::complete();
   const Walked w = walk(book, "walk-subpages");
   // The sub-page navigator stands on page 2 of the last unit and has three inner pages.
-  const std::string folder = "AllUn/un" + std::to_string(navigatorRows().back().params.unit) + "/sounds/";
+  const std::string folder = "AllUn/un" + std::to_string(test::sampleNavigatorRows().back().params.unit) + "/sounds/";
   for (int inner = 1; inner <= 3; ++inner)
     for (int k = 0; k < 2; ++k) {
       const std::string path = folder + "read2" + std::to_string(inner) + std::to_string(k) + ".mp3";
@@ -66,7 +66,7 @@ TEST(SoundWalk, PanelsOnPageOneJoinPageParentAndIndex) {
 
 TEST(SoundWalk, ListsEveryNarratedPageWithItsTextAndNoOther) {
   const Walked w = walk(MiniBook::complete(), "walk-narration");
-  for (const NavigatorRow& nav : navigatorRows())
+  for (const NavigatorRow& nav : test::sampleNavigatorRows())
     for (int page = 1; page <= nav.params.threshold + 2; ++page) {
       const std::string path = media::pageNarration(nav.params.unit, unsigned(page));
       if (nav.params.narrated(page))
@@ -84,7 +84,7 @@ TEST(SoundWalk, UnitTitlesSpeakWhatTheRunningMenuShows) {
 
 TEST(SoundWalk, WordReadersAndEffects) {
   const Walked w = walk(MiniBook::complete(), "walk-effects");
-  for (const WordReaderRow& r : wordReaderRows())
+  for (const WordReaderRow& r : test::sampleWordReaderRows())
     for (unsigned k = 0; k < r.params.voicesNum; ++k) EXPECT_EQ(textOf(w.result, media::word(r.params.stem, k)), "word");
   EXPECT_EQ(textOf(w.result, std::string(media::kPop)), "(effect: pop)");
   EXPECT_EQ(textOf(w.result, std::string(media::kPageTurn)), "(effect: page turn)");

@@ -8,3 +8,6 @@ add_test(NAME replay.unknown_path_exits_2
 add_test(NAME replay.walk_every_unit
          COMMAND tests/tools/walk_units.sh $<TARGET_FILE:ebook-replay> book
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+add_test(NAME replay.renamed_classes_behave_the_same
+         COMMAND tests/tools/renamed_book.sh $<TARGET_FILE:ebook-replay> book tests/tools/exercises/unit4-p13-fill.txt
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

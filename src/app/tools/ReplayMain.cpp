@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   ebook::cli::CommandLine commandLine(kSpec);
   const auto args = commandLine.parse(argc, argv);
   if (!args) return commandLine.exitCode();
-  const auto book = ebook::loadBookOrReport(args->operands()[0], std::cerr);
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(args->operands()[0], registry, std::cerr);
   if (!book) return 2;
   const std::string scriptPath = args->operands()[1];
   std::ifstream file;
@@ -38,7 +39,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const ebook::ClipRegistry registry = ebook::makeRegistry();
   ebook::ScriptedSession session(*book, registry);
 #ifdef EBOOK_HAS_RENDERER
   // Texts are measured as the renderer lays them out, so pointer targets match the pictures.

@@ -17,12 +17,12 @@ constexpr Kind kStandingKinds[] = {Kind::Panel,  Kind::WordReader, Kind::SubPage
                                    Kind::FillIn, Kind::Choice,     Kind::Select};
 
 void checkClasses(ClassChecker& checker, const ClipRegistry& registry, const BoundKinds& kinds) {
-  checkShell(checker, registry);
+  checkShell(checker);
   checkPages(checker, kinds);
   checkReadAloud(checker);
   checkExercises(checker, kinds, registry);
-  for (const auto& [name, factory] : registry.all())
-    if (!checker.needed(name)) checker.need(name, "a clip with behaviour");
+  for (const auto& [name, cls] : checker.library().all())
+    if (registry.kindOf(*cls) && !checker.needed(name)) checker.need(name, "a clip with behaviour");
 }
 
 void checkStanding(const Book& book, const BoundKinds& kinds, const SoundWalk& walk, Problems& problems) {

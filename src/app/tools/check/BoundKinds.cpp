@@ -45,8 +45,8 @@ Kind kindOf(Node& n) {
 
 BoundKinds::BoundKinds(const Book& book, const ClipRegistry& registry) {
   ScriptedSession scratch(book, registry);
-  for (const auto& [name, factory] : registry.all()) {
-    if (!book.library.find(name)) continue;
+  for (const auto& [name, cls] : book.library.all()) {
+    if (!registry.kindOf(*cls)) continue;
     if (auto clip = scratch.stage().create(name)) kinds_[name] = kindOf(*clip);
   }
 }

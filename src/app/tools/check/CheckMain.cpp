@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
   if (!args) return commandLine.exitCode();
   const bool sounds = args->has("sounds");
 
-  const auto book = ebook::loadBookOrReport(args->operands()[0], std::cerr);
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(args->operands()[0], registry, std::cerr);
   if (!book) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
   }
-  const ebook::ClipRegistry registry = ebook::makeRegistry();
   const auto result = ebook::check::checkBook(*book, registry, sounds);
 
   if (sounds) printSounds(result.sounds, std::cout);

@@ -36,7 +36,7 @@ class ClassChecker {
   bool needed(const std::string& name) const { return needed_.count(name) > 0; }
 
   // `name` stands on every frame of `frames` of `cls` and is of the wanted sort. `role` names the
-  // class in messages ("panel Symbol53_31").
+  // class in messages ("panel <class>").
   void child(const ClipClass& cls, std::string_view role, const std::string& name, Want want, FrameRange frames);
   // Like child(), and the child is an instance of `className`.
   void childOfClass(const ClipClass& cls, std::string_view role, const std::string& name, const std::string& className,

@@ -33,9 +33,11 @@ ClipClass blank(const std::string& name) {
   return c;
 }
 
-ClipClass probeClass(const std::string& className, Kind kind) {
+ClipClass probeClass(const ClipClass& exercise, Kind kind) {
   ClipClass probe;
-  probe.name = className;
+  probe.name = exercise.name;
+  probe.kind = exercise.kind;
+  probe.params = exercise.params;
   Layer layer;
   for (const std::string& name : candidateNames(kind)) {
     Placement p;
@@ -65,7 +67,7 @@ ExerciseNeeds probeExercise(const Book& book, const ClipRegistry& registry, cons
   for (const auto& [name, cls] : book.library.all())
     if (name != className) probe.library.add(blank(name));
   probe.library.add(blank(kProbePart));
-  probe.library.add(probeClass(className, kind));
+  if (const ClipClass* exercise = book.library.find(className)) probe.library.add(probeClass(*exercise, kind));
 
   ScriptedSession session(probe, registry);
   Clip& exercise = session.start();

@@ -1,6 +1,6 @@
 #include "app/tools/check/PageRules.hpp"
 
-#include "content/Tables.hpp"
+#include "content/BookRows.hpp"
 #include "names/MediaPaths.hpp"
 #include "names/NumberedName.hpp"
 
@@ -70,9 +70,9 @@ void checkSubPages(ClassChecker& c, const std::string& className) {
 }  // namespace
 
 void checkPages(ClassChecker& checker, const BoundKinds& kinds) {
-  for (const NavigatorRow& row : navigatorRows()) checkNavigator(checker, row);
+  for (const NavigatorRow& row : navigatorRows(checker.library())) checkNavigator(checker, row);
   for (const std::string& name : kinds.classesOf(Kind::SubPages)) checkSubPages(checker, name);
-  for (const TimedRow& row : timedReturnRows()) {
+  for (const TimedRow& row : timedReturnRows(checker.library())) {
     const ClipClass* timed = checker.need(row.className, "a timed return clip");
     if (timed) checker.framesAtLeast(*timed, std::string("timed return clip ") + row.className, 2, "frame 2 starts its timed look");
   }

@@ -6,7 +6,7 @@ namespace ebook::check {
 namespace {
 
 void checkWorkbookTarget(ClassChecker& c, const ClipClass& panel, const PanelParams& params, const std::string& role) {
-  const NavigatorRow* row = navigatorOfFolder(params.unitFolder);
+  const auto row = navigatorOfFolder(c.library(), params.unitFolder);
   const ClipClass* nav = row ? c.find(row->className) : nullptr;
   if (!nav) return;
   const std::string target = "page " + std::to_string(params.workbookTarget) + " of " + nav->name;
@@ -47,17 +47,17 @@ void checkWordReader(ClassChecker& c, const WordReaderRow& row) {
 
 }  // namespace
 
-const NavigatorRow* navigatorOfFolder(std::string_view unitFolder) {
-  if (!unitFolder.starts_with("un")) return nullptr;
+std::optional<NavigatorRow> navigatorOfFolder(const ClipLibrary& library, std::string_view unitFolder) {
+  if (!unitFolder.starts_with("un")) return std::nullopt;
   const unsigned unit = indexAfter(unitFolder, 2);
-  for (const NavigatorRow& row : navigatorRows())
-    if (row.params.unit == unit) return &row;
-  return nullptr;
+  for (NavigatorRow& row : navigatorRows(library))
+    if (row.params.unit == unit) return std::move(row);
+  return std::nullopt;
 }
 
 void checkReadAloud(ClassChecker& checker) {
-  for (const PanelRow& row : panelRows()) checkPanel(checker, row);
-  for (const WordReaderRow& row : wordReaderRows()) checkWordReader(checker, row);
+  for (const PanelRow& row : panelRows(checker.library())) checkPanel(checker, row);
+  for (const WordReaderRow& row : wordReaderRows(checker.library())) checkWordReader(checker, row);
 }
 
 }  // namespace ebook::check

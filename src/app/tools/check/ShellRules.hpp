@@ -1,15 +1,14 @@
 #pragma once
 
 #include "app/tools/check/ClassChecker.hpp"
-#include "platform/ClipRegistry.hpp"
 
 namespace ebook::check {
 
 // The root screen, intro, exit dialog, units area, units menu and unit book host.
-void checkShell(ClassChecker& checker, const ClipRegistry& registry);
+void checkShell(ClassChecker& checker);
 
-// The frame on which the logic stops the intro and wires its play button, learnt by running the
-// registry's intro on a long blank timeline; 0 when it never stops.
-int introStopFrame(const ClipRegistry& registry);
+// The frame on which the intro stops and wires its play button, as the book's intro sets it; 0 when
+// the book has no intro.
+int introStopFrame(const ClipLibrary& library);
 
 }  // namespace ebook::check

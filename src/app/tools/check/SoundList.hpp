@@ -13,7 +13,7 @@ struct SoundUse {
   std::string path;
   std::string text;  // what it speaks, or "(effect: ...)"
   SourcePos pos;     // the placement or class that makes the request
-  std::string who;   // "read2 of Symbol53_31 on page 3 of Unit1_A"
+  std::string who;   // "read2 of <panel class> on page 3 of <navigator class>"
 };
 
 struct SoundEntry {

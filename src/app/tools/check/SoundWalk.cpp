@@ -58,8 +58,7 @@ SoundWalk::SoundWalk(const Book& book, const ClipRegistry& registry, SoundList& 
 
 void SoundWalk::run() {
   walkShell();
-  for (const NavigatorRow& row : navigatorRows())
-    if (book_.library.find(row.className)) walkNavigator(row);
+  for (const NavigatorRow& row : navigatorRows(book_.library)) walkNavigator(row);
 }
 
 void SoundWalk::add(std::string path, std::string text, const SourcePos& pos, std::string who) {
@@ -95,7 +94,7 @@ void SoundWalk::walkShell() {
   root.showFrame(2);
   UnitMenu* menu = findDescendant<UnitMenu>(root);
   if (!menu) return;
-  for (unsigned k = 0; k < navigatorRows().size(); ++k) {
+  for (unsigned k = 0; k < navigatorRows(book_.library).size(); ++k) {
     Node* button = menu->child(numbered("btn", k));
     if (!button) continue;
     Node* title = button->child("txt1");
@@ -181,8 +180,8 @@ void SoundWalk::checkStanding(const Clip& nav, const NavigatorRow& row, Node& pa
   else if (parent->parent() != &nav)
     reportOnce(posOf(panel), role + " stands inside " + parent->className() + " inside " + parent->parent()->className() +
                                  " on " + pageOf(nav) + "; its grandparent must be the navigator");
-  const NavigatorRow* own = navigatorOfFolder(readAloud->params().unitFolder);
-  if (own != &row)
+  const auto own = navigatorOfFolder(book_.library, readAloud->params().unitFolder);
+  if (!own || own->className != row.className)
     reportOnce(posOf(panel), role + " plays files of " + readAloud->params().unitFolder + " but stands on " + pageOf(nav));
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/tools/check/Problem.hpp"
 #include "app/tools/check/SoundList.hpp"
-#include "content/Tables.hpp"
+#include "content/BookRows.hpp"
 #include "platform/ScriptedSession.hpp"
 
 namespace ebook::check {

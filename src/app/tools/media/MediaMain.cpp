@@ -32,12 +32,12 @@ int main(int argc, char** argv) {
   const auto args = commandLine.parse(argc, argv);
   if (!args) return commandLine.exitCode();
   const std::string bookDir = args->operands()[0];
-  const auto book = ebook::loadBookOrReport(bookDir, std::cerr);
+  const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(bookDir, registry, std::cerr);
   if (!book) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
   }
-  const ebook::ClipRegistry registry = ebook::makeRegistry();
   const auto checked = ebook::check::checkBook(*book, registry, false);
   if (!checked.problems.empty())
     std::cerr << "note: the book has " << checked.problems.size() << " problems; ebook-check " << bookDir << " lists them\n";

@@ -8,15 +8,13 @@
 #include "exercises/DragDropExercise.hpp"
 #include "exercises/FillInExercise.hpp"
 #include "platform/Stage.hpp"
+#include "names/KindNames.hpp"
 #include "platform/TextField.hpp"
 
 namespace ebook {
 namespace {
 
-bool isWrongOverlay(const Node& n) {
-  const std::string& c = n.className();
-  return c.size() == 7 && c.starts_with("Wrong") && c.back() == 'a';
-}
+bool isWrongOverlay(const Node& n) { return kindOf(n) == kinds::kWrongOverlay; }
 
 std::string nameOf(const Node& n) { return n.name().empty() ? n.className() : n.name() + " (" + n.className() + ")"; }
 
@@ -86,7 +84,7 @@ std::optional<std::string> ExerciseWatch::checkTryAgain(Watched& w, const Clip& 
 std::optional<std::string> ExerciseWatch::checkNewOverlays(Watched& w, Clip& exercise, std::size_t& checks) {
   std::erase_if(w.overlays, [](const std::weak_ptr<Node>& o) { return o.expired(); });
   for (auto& child : exercise.children()) {
-    const bool correct = child->className().starts_with("Good");
+    const bool correct = kindOf(*child) == kinds::kCorrectOverlay;
     if (!isWrongOverlay(*child) && !correct) continue;
     const bool known = std::any_of(w.overlays.begin(), w.overlays.end(),
                                    [&](const std::weak_ptr<Node>& o) { return o.lock() == child; });

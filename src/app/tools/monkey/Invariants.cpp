@@ -13,6 +13,7 @@
 #include "platform/Utf8.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 #include "shell/HoverFeedback.hpp"
+#include "names/KindNames.hpp"
 
 namespace ebook {
 namespace {
@@ -22,13 +23,6 @@ const char* const kEventNames[] = {"press", "click", "release", "enter", "leave"
 std::string nameOf(const Node& n) {
   if (n.name().empty()) return n.className().empty() ? "a graphic" : n.className();
   return n.className().empty() ? n.name() : n.name() + " (" + n.className() + ")";
-}
-
-bool isOverlay(const Node& n) {
-  const std::string& c = n.className();
-  const bool good = c.size() == 6 && c.starts_with("Good");
-  const bool wrong = c.size() == 7 && c.starts_with("Wrong");
-  return (good || wrong) && c.back() == 'a' && std::isdigit(static_cast<unsigned char>(c[c.size() - 2]));
 }
 
 bool dimmed(const Node& b) {
@@ -44,7 +38,7 @@ bool onFrame2(const Node* n) {
 // Whether `hit` lies inside something that can itself be closed: another overlay or the exit dialog.
 bool insideClosable(const Node* hit, const Node& except) {
   for (const Node* n = hit; n; n = n->parent())
-    if (n != &except && (isOverlay(*n) || n->className() == "Exit_mov")) return true;
+    if (n != &except && (isOverlay(*n) || kindOf(*n) == kinds::kExitDialog)) return true;
   return false;
 }
 
@@ -72,11 +66,11 @@ std::optional<std::string> Invariants::exitDialog() {
   Clip* root = stage_.root();
   if (!root) return std::nullopt;
   const auto dialogs = std::count_if(root->children().begin(), root->children().end(),
-                                     [](auto& c) { return c->className() == "Exit_mov"; });
+                                     [](auto& c) { return kindOf(*c) == kinds::kExitDialog; });
   if (dialogs > 1) return std::to_string(dialogs) + " exit dialogs on the root";
   if (dialogs == 0) return std::nullopt;
   const Node* dialog = std::find_if(root->children().begin(), root->children().end(),
-                                    [](auto& c) { return c->className() == "Exit_mov"; })->get();
+                                    [](auto& c) { return kindOf(*c) == kinds::kExitDialog; })->get();
   for (const char* name : {"yes_mc", "no_mc"}) {
     const Node* b = dialog->child(name);
     const std::size_t clicks = b ? probe_.bookListeners(*b, Event::Click).size() : 1;
@@ -191,9 +185,9 @@ std::optional<std::string> Invariants::hover(const TreeScan& scan) {
     const bool tweening = stage_.tweens().running(n, TweenProperty::ScaleX) || stage_.tweens().running(n, TweenProperty::ScaleY);
     if (!tweening && (std::abs(n->scaleX() - want) > 1e-9 || std::abs(n->scaleY() - want) > 1e-9))
       return nameOf(*n) + " rests at scale " + std::to_string(n->scaleX()) + " with the pointer " + (over ? "over" : "off") + " it";
-    const std::string& owner = n->parent() ? n->parent()->className() : std::string();
+    const std::string_view owner = n->parent() ? kindOf(*n->parent()) : std::string_view();
     Clip* clip = n->asClip();
-    if (clip && (owner == "UnitMenu" || owner == "Book_data0") && clip->currentFrame() != (over ? 2 : 1))
+    if (clip && (owner == kinds::kUnitMenu || owner == kinds::kUnitHost) && clip->currentFrame() != (over ? 2 : 1))
       return nameOf(*n) + " shows frame " + std::to_string(clip->currentFrame()) + " with the pointer " + (over ? "over" : "off") + " it";
   }
   return std::nullopt;

@@ -11,11 +11,11 @@
 #include "platform/Stage.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
 #include "shell/BookHost.hpp"
+#include "names/KindNames.hpp"
 
 namespace ebook {
 namespace {
 
-constexpr int kIntroPlayFrame = 188;
 constexpr int kUnits = 4;
 constexpr const char* kLapMark = "lap";
 
@@ -27,11 +27,9 @@ void clickAt(Stage& stage, Point p) {
   stage.pointerUp(p);
 }
 
-bool isOverlay(const Node& n) { return n.className().starts_with("Good") || n.className().starts_with("Wrong"); }
-
 Node* dialogOf(const Stage& stage) {
   for (auto& c : stage.root()->children())
-    if (c->className() == "Exit_mov") return c.get();
+    if (kindOf(*c) == kinds::kExitDialog) return c.get();
   return nullptr;
 }
 
@@ -105,10 +103,10 @@ std::string KioskPupil::perform(Stage& stage, const Step& step) {
 // At the start screen: the intro plays to its end; a lap ends once it rests there and the sounds are
 // over; then on to the menu.
 void KioskPupil::planStart(Stage& stage, const TreeScan& scan) {
-  Clip* intro = scan.firstOfClass("IntroClip");
+  Clip* intro = scan.firstOfKind(kinds::kIntro);
   if (!intro) return;
-  if (intro->currentFrame() < kIntroPlayFrame) {
-    push(Step::Kind::Wait, nullptr, nullptr, {}, (kIntroPlayFrame - intro->currentFrame() + 1) * 1000.0 / stage.info().fps);
+  if (intro->currentFrame() < introPlayFrame(*intro)) {
+    push(Step::Kind::Wait, nullptr, nullptr, {}, (introPlayFrame(*intro) - intro->currentFrame() + 1) * 1000.0 / stage.info().fps);
     return;
   }
   push(Step::Kind::Wait, nullptr, nullptr, kLapMark, 60000);
@@ -116,9 +114,9 @@ void KioskPupil::planStart(Stage& stage, const TreeScan& scan) {
 }
 
 void KioskPupil::planUnitScreen(const TreeScan& scan) {
-  Clip* area = scan.firstOfClass("UnitsArea");
+  Clip* area = scan.firstOfKind(kinds::kUnitsArea);
   if (area && area->currentFrame() == 1) {
-    Clip* menu = scan.firstOfClass("UnitMenu");
+    Clip* menu = scan.firstOfKind(kinds::kUnitMenu);
     if (!menu) return;
     if (unit_ < kUnits) push(Step::Kind::Press, menu->child(numbered("btn", unsigned(unit_++))));
     else {
@@ -127,7 +125,7 @@ void KioskPupil::planUnitScreen(const TreeScan& scan) {
     }
     return;
   }
-  Clip* host = scan.firstOfClass("Book_data0");
+  Clip* host = scan.firstOfKind(kinds::kUnitHost);
   Clip* nav = host ? static_cast<BookHost*>(host)->loader() : nullptr;
   if (!nav) {
     if (host) push(Step::Kind::Press, host->child("home_btn"));

@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
   ebook::cli::CommandLine commandLine(kSpec);
   const auto options = parse(commandLine, argc, argv);
   if (!options) return commandLine.exitCode();
-  const auto book = ebook::loadBookOrReport(options->bookDir, std::cerr);
-  if (!book) return 2;
   const ebook::ClipRegistry registry = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(options->bookDir, registry, std::cerr);
+  if (!book) return 2;
   ebook::RecordingBackend recording;
   ebook::SoundBackend* backend = &recording;
 #ifdef EBOOK_MONKEY_MIXER

@@ -7,11 +7,11 @@
 #include "names/NumberedName.hpp"
 #include "platform/Stage.hpp"
 #include "shell/BookHost.hpp"
+#include "names/KindNames.hpp"
 
 namespace ebook {
 namespace {
 
-constexpr int kIntroPlayFrame = 188;
 constexpr int kTurnsPerVisit = 80;
 
 bool chance(std::mt19937_64& rng, double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
@@ -24,7 +24,7 @@ T pick(const std::vector<T>& v, std::mt19937_64& rng) {
 Node* exitDialog(const Stage& stage) {
   if (!stage.root()) return nullptr;
   for (auto& c : stage.root()->children())
-    if (c->className() == "Exit_mov") return c.get();
+    if (kindOf(*c) == kinds::kExitDialog) return c.get();
   return nullptr;
 }
 
@@ -63,20 +63,20 @@ Steering::Aim Steering::next(const Stage& stage, const TreeScan& scan, std::mt19
   Clip* root = stage.root();
   if (!root) return {};
   if (root->currentFrame() == 1) {
-    Clip* intro = scan.firstOfClass("IntroClip");
-    if (intro && intro->currentFrame() < kIntroPlayFrame)
+    Clip* intro = scan.firstOfKind(kinds::kIntro);
+    if (intro && intro->currentFrame() < introPlayFrame(*intro))
       return {Gesture::Wait, nullptr, nullptr, "watch the intro",
-              (kIntroPlayFrame - intro->currentFrame()) * 1000.0 / stage.info().fps};
+              (introPlayFrame(*intro) - intro->currentFrame()) * 1000.0 / stage.info().fps};
     if (Node* play = intro ? intro->child("play_btn") : nullptr) return {Gesture::Click, play, nullptr, "play"};
     return {};
   }
-  Clip* area = scan.firstOfClass("UnitsArea");
+  Clip* area = scan.firstOfKind(kinds::kUnitsArea);
   if (area && area->currentFrame() == 1) return inMenu(scan, rng);
   return inUnit(scan, rng);
 }
 
 Steering::Aim Steering::inMenu(const TreeScan& scan, std::mt19937_64& rng) {
-  Clip* menu = scan.firstOfClass("UnitMenu");
+  Clip* menu = scan.firstOfKind(kinds::kUnitMenu);
   if (!menu) return {};
   if (chance(rng, 0.05))
     if (Node* home = menu->child("home_btn")) return {Gesture::Click, home, nullptr, "back to the start"};
@@ -92,7 +92,7 @@ Steering::Aim Steering::inMenu(const TreeScan& scan, std::mt19937_64& rng) {
 }
 
 Steering::Aim Steering::inUnit(const TreeScan& scan, std::mt19937_64& rng) {
-  Clip* host = scan.firstOfClass("Book_data0");
+  Clip* host = scan.firstOfKind(kinds::kUnitHost);
   Node* home = host ? host->child("home_btn") : nullptr;
   Clip* nav = host ? static_cast<BookHost*>(host)->loader() : nullptr;
   if (!nav || ++turnsInUnit_ > kTurnsPerVisit) return {Gesture::Press, home, nullptr, "home to the units menu"};

@@ -29,7 +29,7 @@ class Steering {
   Aim next(const Stage& stage, const TreeScan& scan, std::mt19937_64& rng);
   // Notes the pages the navigators show now.
   void notePage(const TreeScan& scan);
-  // "Unit1_A 22/22, ..." for every navigator class seen: pages seen of its pages.
+  // "<navigator class> 22/22, ..." for every navigator class seen: pages seen of its pages.
   std::string coverage() const;
 
  private:

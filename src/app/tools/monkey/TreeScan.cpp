@@ -7,8 +7,10 @@
 #include "pages/TimedReturnClip.hpp"
 #include "pages/UnitNavigator.hpp"
 #include "platform/Stage.hpp"
+#include "names/KindNames.hpp"
 #include "platform/TextField.hpp"
 #include "readaloud/ReadAloudPanel.hpp"
+#include "shell/IntroClip.hpp"
 
 namespace ebook {
 
@@ -34,6 +36,27 @@ Clip* TreeScan::firstOfClass(const std::string& className) const {
   for (Node* n : nodes_)
     if (n->className() == className) return n->asClip();
   return nullptr;
+}
+
+Clip* TreeScan::firstOfKind(std::string_view kind) const {
+  for (Node* n : nodes_)
+    if (kindOf(*n) == kind) return n->asClip();
+  return nullptr;
+}
+
+std::string_view kindOf(const Node& node) {
+  const Clip* clip = const_cast<Node&>(node).asClip();
+  return clip ? std::string_view(clip->clipClass().kind) : std::string_view();
+}
+
+bool isOverlay(const Node& node) {
+  const std::string_view kind = kindOf(node);
+  return kind == kinds::kCorrectOverlay || kind == kinds::kWrongOverlay;
+}
+
+int introPlayFrame(const Clip& intro) {
+  ParamReader in(intro.clipClass());
+  return IntroClip::readParams(in).playFrame;
 }
 
 }  // namespace ebook

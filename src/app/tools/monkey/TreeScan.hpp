@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ebook {
@@ -11,6 +12,12 @@ class Stage;
 
 // One walk over the display tree after a step: every node in drawing order, and the ones that the
 // pupil aims at and the checks look into.
+// The kind of the node's class; empty for a plain clip or a node that is no clip.
+std::string_view kindOf(const Node& node);
+bool isOverlay(const Node& node);
+// The frame on which the book's intro stops and wires its play button.
+int introPlayFrame(const Clip& intro);
+
 class TreeScan {
  public:
   explicit TreeScan(const Stage& stage);
@@ -27,6 +34,8 @@ class TreeScan {
   const std::vector<Clip*>& timedClips() const { return timed_; }
   // The first node of this authored class, or nullptr.
   Clip* firstOfClass(const std::string& className) const;
+  // The first clip whose class is of this kind, or nullptr.
+  Clip* firstOfKind(std::string_view kind) const;
 
  private:
   void visit(Node& node, bool shown);
