@@ -74,7 +74,7 @@ class IncrementalRedrawTest : public ::testing::Test {
   }
 
   void open(const std::string& itemsOnTop, int width, int height) {
-    LoadResult r = loadBook(bookWithItemsOnTop(dir_, itemsOnTop).string());
+    LoadResult r = loadBook(bookWithItemsOnTop(dir_, itemsOnTop).string(), makeRegistry());
     for (const auto& e : r.errors) ADD_FAILURE() << e;
     ASSERT_TRUE(r.book);
     book_ = std::move(*r.book);

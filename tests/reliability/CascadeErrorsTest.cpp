@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ TEST_P(CascadeOfOneSlip, GivesAtMostTwoLinesTheFirstSayingWhatToWrite) {
   std::ofstream(dir / "book.yaml") << "root: Root\n";
   std::ofstream(dir / "clips/a-root.yaml") << rootYaml();
   std::ofstream(dir / "clips/parts.yaml") << GetParam().partsYaml;
-  const LoadResult r = loadBook(dir.string());
+  const LoadResult r = loadBook(dir.string(), makeRegistry());
   fs::remove_all(dir);
   EXPECT_FALSE(r.book);
   ASSERT_GE(r.errors.size(), 1u);
@@ -78,7 +79,7 @@ TEST(CascadeOfOneSlip, ClassesLostToASyntaxErrorAreKnownByItsLine) {
   std::ofstream(dir / "book.yaml") << "root: Root\n";
   std::ofstream(dir / "clips/a-root.yaml") << rootYaml();
   std::ofstream(dir / "clips/parts.yaml") << partYaml(1) + "class: Part2\nlayers: [\n" + partYaml(3);
-  const LoadResult r = loadBook(dir.string());
+  const LoadResult r = loadBook(dir.string(), makeRegistry());
   fs::remove_all(dir);
   ASSERT_TRUE(r.unloaded.count("Part3"));
   EXPECT_EQ(r.unloaded.at("Part3").rfind("not loaded because of the error at clips/parts.yaml:", 0), 0u);

@@ -131,7 +131,7 @@ TEST(HostileBudget, ManyFilesEachUnderTheirLimitStopAtTheBookBudgetAndTheErrorCa
   std::string bad;
   while (bad.size() < (13u << 20)) bad += "class: C\nframes: x\n---\n";
   for (int i = 0; i < 16; ++i) write(book.book() / ("clips/f" + std::to_string(10 + i) + ".yaml"), bad);
-  const auto run = test::runBounded([&] { return joined(loadBook(book.book().string()).errors); }, 60s);
+  const auto run = test::runBounded([&] { return joined(loadBook(book.book().string(), makeRegistry()).errors); }, 60s);
   ASSERT_TRUE(run.finished);
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = run.output.find('\n', at)) != std::string::npos; at = end + 1)
@@ -148,7 +148,7 @@ TEST(HostileBudget, TheBookByteBudgetIsCheckedBeforeReading) {
     write(book.book() / ("clips/s" + std::to_string(i) + ".yaml"), "");
     fs::resize_file(book.book() / ("clips/s" + std::to_string(i) + ".yaml"), limits.maxFileBytes);
   }
-  const LoadResult r = loadBook(book.book().string());
+  const LoadResult r = loadBook(book.book().string(), makeRegistry());
   ASSERT_FALSE(r.book);
   const std::string over = "clips/s4.yaml:1:1: the book's files are larger than the limit of " +
                            std::to_string(limits.maxBookBytes) + " bytes in all";
@@ -159,7 +159,7 @@ TEST(HostileBudget, AHugeTextIsRefusedWithItsLine) {
   const HostileBook book("text");
   write(book.book() / "clips/root.yaml",
         "class: Root\nlayers:\n  - items:\n      - text: {value: \"" + std::string(10u << 20, 'a') + "\"}\n");
-  const auto run = test::runBounded([&] { return joined(loadBook(book.book().string()).errors); }, 30s);
+  const auto run = test::runBounded([&] { return joined(loadBook(book.book().string(), makeRegistry()).errors); }, 30s);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.output, "clips/root.yaml:4:9: the text has 10485760 characters, over the limit of " +
                             std::to_string(LoadLimits{}.maxTextChars) + "\n");
@@ -171,7 +171,7 @@ TEST(HostileOutput, ControlCharactersInNamesAreEscaped) {
   write(book.book() / "clips/evil\n\x1b]0;PWNED\a.yaml", "class: Root\n");
   write(book.book() / "clips/b.yaml", "class: B\n\"\\e[31m\": 1\n");
   std::ostringstream err;
-  EXPECT_FALSE(loadBookOrReport(book.book().string(), err));
+  EXPECT_FALSE(loadBookOrReport(book.book().string(), makeRegistry(), err));
   EXPECT_EQ(err.str(),
             "clips/b.yaml:2:1: unknown key '\\x1b[31m' in class (class, frames, labels, autoplay, narration, theme, layers)\n"
             "clips/root.yaml:1:1: class 'Root' is already defined at clips/evil\\n\\x1b]0;PWNED\\x07.yaml:1:1\n");

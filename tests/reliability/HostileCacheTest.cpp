@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/CompiledBook.hpp"
 #include "support/Bounded.hpp"
@@ -50,7 +51,7 @@ class HostileCache : public testing::Test {
   test::BoundedRun start() {
     return test::runBounded([&] {
       std::ostringstream err;
-      const auto b = loadBookCompiled(book(), cache_, err);
+      const auto b = loadBookCompiled(book(), cache_, makeRegistry(), err);
       if (!b) return "none: " + err.str();
       std::ostringstream out;
       out << b->info.fps << " " << b->library.find("Root")->frames << " " << b->info.title;
@@ -117,7 +118,7 @@ class ForgedCache : public HostileCache, public testing::WithParamInterface<Forg
 // A form rewritten with a value the loader would refuse, its hashes fixed up, is refused too.
 TEST_P(ForgedCache, IsRefusedAndTheYamlIsLoaded) {
   std::ostringstream err;
-  auto book = loadBookCompiled(this->book(), cache_, err);
+  auto book = loadBookCompiled(this->book(), cache_, makeRegistry(), err);
   ASSERT_TRUE(book);
   GetParam().apply(*book);
   write(cache_, CompiledBook::encode(*book, *CompiledBook::sourceHash(this->book())));

@@ -8,7 +8,6 @@
 #include "app/tools/media/ProcessPool.hpp"
 #include "app/tools/media/Progress.hpp"
 #include "app/tools/media/SoundRecipe.hpp"
-#include "content/Tables.hpp"
 #include "desktop/Mp3Decoder.hpp"
 #include "tools/MiniBook.hpp"
 #include "tools/RunTool.hpp"
@@ -213,8 +212,7 @@ TEST_F(MediaMaking, APublishersRecordingIsKeptAcrossATextEditAndEveryLaterRun) {
   std::ofstream(dir / recorded, std::ios::binary | std::ios::trunc) << studio;
 
   // Then edits the text it reads; the sample narrations of the edited texts are made again.
-  for (const auto& row : panelRows()) book.replaceIn(row.className, "narration: \"word\"", "narration: \"a new word\"");
-  for (const auto& row : wordReaderRows()) book.replaceIn(row.className, "narration: \"word\"", "narration: \"a new word\"");
+  for (const test::MiniClass& c : book.classes) book.replaceIn(c.name, "narration: \"word\"", "narration: \"a new word\"");
   std::ofstream(dir / test::MiniBook::kClips, std::ios::trunc) << book.clipsText();
   for (const std::vector<std::string>& argv : {std::vector<std::string>{EBOOK_MEDIA_TOOL, dir.string()},
                                                std::vector<std::string>{EBOOK_MEDIA_TOOL, dir.string()},

@@ -9,6 +9,7 @@
 
 #include "platform/BookLoader.hpp"
 #include "platform/CompiledBook.hpp"
+#include "content/Registry.hpp"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ebook-webpack BOOK_DIR OUT_DIR\n";
     return 2;
   }
-  const auto book = ebook::loadBookOrReport(argv[1], std::cerr);
+  const auto book = ebook::loadBookOrReport(argv[1], ebook::makeRegistry(), std::cerr);
   if (!book) return 2;
   const fs::path out = argv[2];
   const std::string list = fileList(argv[1]);
