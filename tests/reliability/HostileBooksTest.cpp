@@ -173,7 +173,7 @@ TEST(HostileOutput, ControlCharactersInNamesAreEscaped) {
   std::ostringstream err;
   EXPECT_FALSE(loadBookOrReport(book.book().string(), makeRegistry(), err));
   EXPECT_EQ(err.str(),
-            "clips/b.yaml:2:1: unknown key '\\x1b[31m' in class (class, frames, labels, autoplay, narration, theme, layers)\n"
+            "clips/b.yaml:2:1: unknown key '\\x1b[31m' in class (class, kind, params, frames, labels, autoplay, narration, theme, layers)\n"
             "clips/root.yaml:1:1: class 'Root' is already defined at clips/evil\\n\\x1b]0;PWNED\\x07.yaml:1:1\n");
 }
 
