@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Makes build/web/: the page, the WebAssembly module and its JavaScript, the fonts, and the sample book
+# with its media, ready to be copied to any static web server (`python3 -m http.server` run in that
+# folder serves it).
+# Usage: scripts/build-web.sh [--tools NATIVE_BUILD_DIR] [--out DIR]
+#   --tools  a native build tree whose ebook-media and ebook-webpack make the media and pack the book
+#            (default build/release, configured and built when missing)
+#   --out    where the page goes (default build/web)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+tools=build/release
+out=build/web
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --tools) tools=${2:?--tools needs a folder}; shift 2 ;;
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
+    *) echo "usage: scripts/build-web.sh [--tools NATIVE_BUILD_DIR] [--out DIR]" >&2; exit 2 ;;
+  esac
+done
+scripts/install-deps.sh --web
+
+if [[ ! -f "$tools/build.ninja" ]]; then
+  cmake -S . -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+fi
+cmake --build "$tools" --target ebook-media ebook-webpack
+
+# Emscripten's optimiser needs Debian's acorn.
+export NODE_PATH=/usr/share/nodejs
+wasm=build/wasm
+if [[ ! -f "$wasm/build.ninja" ]]; then
+  emcmake cmake -S src/web -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+fi
+cmake --build "$wasm"
+
+mkdir -p "$out/book" "$out/fonts"
+# The book's own files afresh; media made earlier stay and are only made again when out of date.
+rm -rf "$out/book/clips" "$out/book/art"
+cp -r book/. "$out/book/"
+"$tools/src/app/ebook-media" "$out/book"
+"$tools/src/web/pack/ebook-webpack" "$out/book" "$out/book"
+cp src/web/page/index.html src/web/page/ebook.js "$wasm/ebook-web.js" "$wasm/ebook-web.wasm" "$out/"
+cp /usr/share/fonts/truetype/andika/Andika-Regular.ttf /usr/share/fonts/truetype/andika/Andika-Bold.ttf "$out/fonts/"
+echo "the page is in $out: (cd $out && python3 -m http.server) serves it"

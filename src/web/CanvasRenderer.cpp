@@ -1,0 +1,242 @@
+#include "web/CanvasRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/ShapeNode.hpp"
+#include "platform/SoundSystem.hpp"
+#include "platform/Stage.hpp"
+#include "platform/TextField.hpp"
+#include "web/CanvasText.hpp"
+#include "web/PageBridge.hpp"
+
+namespace ebook {
+
+namespace {
+
+// Beyond this share of the canvas, painting the changed boxes one by one costs more than all at once.
+constexpr double kWholeCanvasShare = 0.6;
+constexpr std::size_t kMaxRects = 8;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+std::uint64_t mix(std::uint64_t h, double v) { return mix(h, std::uint64_t(std::hash<double>{}(v))); }
+std::uint64_t mix(std::uint64_t h, const std::string& s) { return mix(h, std::uint64_t(std::hash<std::string>{}(s))); }
+std::uint64_t mix(std::uint64_t h, const std::optional<Color>& c) {
+  if (!c) return mix(h, std::uint64_t(1));
+  for (double v : {c->r, c->g, c->b, c->a}) h = mix(h, v);
+  return h;
+}
+
+Rect padded(Rect r, double by) { return r.empty() ? r : Rect{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+// Whole pixels, so that clipping and clearing leave no seams.
+Rect outward(Rect r) { return {std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom)}; }
+
+double area(const Rect& r) { return r.width() * r.height(); }
+
+void putColor(std::vector<double>& out, const std::optional<Color>& c) {
+  out.push_back(c ? 1 : 0);
+  const Color v = c.value_or(Color{});
+  out.insert(out.end(), {v.r, v.g, v.b, v.a});
+}
+
+std::uint64_t lookOfShape(const ShapeSpec& s) {
+  std::uint64_t h = mix(std::uint64_t(s.kind) + 11, s.radius);
+  for (Point p : s.points) h = mix(mix(h, p.x), p.y);
+  return mix(mix(mix(h, s.paint.fill), s.paint.stroke), s.paint.strokeWidth);
+}
+
+std::uint64_t lookOfText(const TextField& t, bool focused) {
+  const TextSpec& s = t.spec();
+  std::uint64_t h = mix(mix(std::uint64_t(23), s.value), CanvasText::fontOf(s));
+  for (double v : {s.style.size, double(s.style.bold), double(int(s.style.align)), s.style.wrapWidth,
+                   s.style.lineSpacing, s.origin.x, s.origin.y, s.height, double(s.input)})
+    h = mix(h, v);
+  h = mix(mix(mix(h, std::optional<Color>(s.style.color)), s.boxFill), s.boxStroke);
+  return focused ? mix(mix(h, std::uint64_t(1 + t.caret())), std::uint64_t(t.anchor())) : h;
+}
+
+// Boxes that overlap become one; past kMaxRects the pair whose union grows least is joined.
+std::vector<Rect> merged(std::vector<Rect> rects) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < rects.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < rects.size() && !joined; ++j)
+        if (rects[i].intersects(rects[j])) {
+          rects[i] = rects[i].unite(rects[j]);
+          rects.erase(rects.begin() + std::ptrdiff_t(j));
+          joined = true;
+        }
+  }
+  while (rects.size() > kMaxRects) {
+    std::size_t bi = 0, bj = 1;
+    double best = -1;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j)
+        if (const double grown = area(rects[i].unite(rects[j])) - area(rects[i]) - area(rects[j]); best < 0 || grown < best)
+          best = grown, bi = i, bj = j;
+    rects[bi] = rects[bi].unite(rects[bj]);
+    rects.erase(rects.begin() + std::ptrdiff_t(bj));
+    rects = merged(std::move(rects));
+  }
+  return rects;
+}
+
+}  // namespace
+
+void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) const {
+  if (!n.visible() || n.alpha() <= 0) return;
+  walk.m = walk.m * n.localMatrix();
+  walk.alpha *= std::min(n.alpha(), 1.0);
+  walk.brightness *= 1 + n.colorAdjust().brightness;
+  Item item{&n, walk.m, walk.alpha, walk.brightness, {}, 0};
+  Rect local;
+  switch (n.kind()) {
+    case NodeKind::Shape: {
+      const ShapeSpec& s = static_cast<const ShapeNode&>(n).spec();
+      local = padded(s.bounds(), s.paint.stroke ? s.paint.strokeWidth : 0);
+      item.look = lookOfShape(s);
+      break;
+    }
+    case NodeKind::Text: {
+      const auto& t = static_cast<const TextField&>(n);
+      if (!t.isInput() && t.text().empty()) break;
+      local = CanvasText::paintBox(t.spec());
+      item.look = lookOfText(t, stage_.focus() == &t);
+      break;
+    }
+    case NodeKind::Image: {
+      const ImageSpec& s = static_cast<const ImageNode&>(n).spec();
+      local = s.box;
+      item.look = mix(mix(mix(mix(mix(std::uint64_t(37), s.source), s.box.left), s.box.top), s.box.right), s.box.bottom);
+      if (local.empty()) item.box = Rect::ofSize(0, 0, width_, height_);  // drawn at the picture's own size
+      break;
+    }
+    case NodeKind::Clip:
+    case NodeKind::Container: break;
+  }
+  if (item.look != 0) {
+    if (item.box.empty()) item.box = padded(walk.m.apply(local), 1);
+    for (double v : {walk.m.a, walk.m.b, walk.m.c, walk.m.d, walk.m.tx, walk.m.ty, walk.alpha, walk.brightness})
+      item.look = mix(item.look, v);
+    out.push_back(item);
+  }
+  for (const auto& child : n.children()) collect(*child, walk, out);
+}
+
+// The canvas pixels where `next` differs from what is shown; the whole canvas when the order of the
+// nodes drawn changed.
+std::vector<Rect> CanvasRenderer::damage(const std::vector<Item>& next) const {
+  const Rect whole = Rect::ofSize(0, 0, width_, height_);
+  if (full_) return {whole};
+  std::unordered_map<const Node*, std::size_t> before;
+  before.reserve(shown_.size());
+  for (std::size_t i = 0; i < shown_.size(); ++i) before.emplace(shown_[i].node, i);
+  std::vector<Rect> rects;
+  std::vector<bool> kept(shown_.size(), false);
+  std::size_t lastKept = 0;
+  bool ordered = true;
+  for (const Item& item : next) {
+    const auto it = before.find(item.node);
+    if (it == before.end()) {
+      rects.push_back(item.box);
+      continue;
+    }
+    const Item& old = shown_[it->second];
+    if (kept[it->second] || it->second < lastKept) ordered = false;
+    kept[it->second] = true;
+    lastKept = it->second;
+    if (old.look != item.look || !(old.box == item.box)) rects.push_back(old.box), rects.push_back(item.box);
+  }
+  if (!ordered) return {whole};
+  for (std::size_t i = 0; i < shown_.size(); ++i)
+    if (!kept[i]) rects.push_back(shown_[i].box);
+  std::vector<Rect> onCanvas;
+  double total = 0;
+  for (const Rect& r : rects) {
+    const Rect clipped{std::max(r.left, 0.0), std::max(r.top, 0.0), std::min(r.right, double(width_)),
+                       std::min(r.bottom, double(height_))};
+    if (clipped.empty() || area(clipped) <= 0) continue;
+    onCanvas.push_back(outward(clipped));
+    total += area(onCanvas.back());
+  }
+  if (total > kWholeCanvasShare * area(whole)) return {whole};
+  return merged(std::move(onCanvas));
+}
+
+bool CanvasRenderer::render(int width, int height) {
+  if (width != width_ || height != height_) {
+    width_ = width, height_ = height;
+    fit_ = FitTransform::of(stage_.info().width, stage_.info().height, width, height);
+    full_ = true;
+  }
+  if (!full_ && revision_ == stage_.revision()) return false;
+  revision_ = stage_.revision();
+  std::vector<Item> next;
+  next.reserve(shown_.size() + 16);
+  collect(stage_.top(), {fit_.matrix(), 1, 1}, next);
+  const std::vector<Rect> rects = damage(next);
+  full_ = false;
+  shown_ = std::move(next);
+  if (rects.empty()) return false;
+  paint(rects);
+  return true;
+}
+
+void CanvasRenderer::paint(const std::vector<Rect>& rects) {
+  std::vector<double> flat;
+  for (const Rect& r : rects) flat.insert(flat.end(), {r.left, r.top, r.width(), r.height()});
+  const Rect stage = fit_.stageArea();
+  const double stageBox[] = {stage.left, stage.top, stage.width(), stage.height()};
+  web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageBox);
+  for (const Item& item : shown_)
+    if (std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.intersects(item.box); })) draw(item);
+  web::pageEndPaint();
+}
+
+void CanvasRenderer::draw(const Item& item) {
+  const Matrix& m = item.m;
+  const double state[] = {m.a, m.b, m.c, m.d, m.tx, m.ty, item.alpha, item.brightness};
+  web::pageSetTransform(state);
+  std::vector<double> buf;
+  switch (item.node->kind()) {
+    case NodeKind::Shape: {
+      const ShapeSpec& s = static_cast<const ShapeNode*>(item.node)->spec();
+      buf = {double(int(s.kind)), s.radius, s.paint.strokeWidth};
+      putColor(buf, s.paint.fill);
+      putColor(buf, s.paint.stroke);
+      for (Point p : s.points) buf.insert(buf.end(), {p.x, p.y});
+      web::pageShape(buf.data(), int(buf.size()));
+      break;
+    }
+    case NodeKind::Text: {
+      const auto& t = *static_cast<const TextField*>(item.node);
+      const TextSpec& s = t.spec();
+      const Rect layout = CanvasText::layoutBox(s);
+      const Point at = CanvasText::layoutOrigin(s, layout);
+      const Rect box = CanvasText::measure(s);
+      const bool editing = stage_.focus() == &t && t.isInput();
+      buf = {s.style.size, s.style.bold ? 1.0 : 0.0, s.input ? 0.0 : double(int(s.style.align)),
+             s.input ? 0.0 : s.style.wrapWidth, s.style.lineSpacing > 0 ? s.style.lineSpacing : 1.0,
+             at.x, at.y, double(s.input), box.left, box.top, box.width(), box.height(),
+             editing ? 1.0 : 0.0, double(t.caret()), double(t.anchor())};
+      putColor(buf, s.style.color);
+      putColor(buf, s.boxFill);
+      putColor(buf, s.boxStroke);
+      web::pageText(s.value.c_str(), CanvasText::fontOf(s).c_str(), buf.data());
+      break;
+    }
+    case NodeKind::Image: {
+      const ImageSpec& s = static_cast<const ImageNode*>(item.node)->spec();
+      if (!isSafeMediaPath(s.source)) break;
+      const double box[] = {s.box.left, s.box.top, s.box.width(), s.box.height()};
+      web::pageImage(s.source.c_str(), box);
+      break;
+    }
+    case NodeKind::Clip:
+    case NodeKind::Container: break;
+  }
+}
+
+}  // namespace ebook

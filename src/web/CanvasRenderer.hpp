@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/FitTransform.hpp"
+#include "platform/Geometry.hpp"
+
+namespace ebook {
+
+class Node;
+class Stage;
+
+// Which canvas of the page a renderer draws on.
+enum class CanvasTarget { Page = 0, Shot = 1 };
+
+// Draws the stage's display tree on one of the page's 2D canvases, the stage fitted to the canvas with
+// black margins and the aspect kept. Each frame the tree is flattened into a list of what each node
+// paints and where; comparing it with the list shown tells which pixels changed, and only those are
+// painted again.
+class CanvasRenderer {
+ public:
+  CanvasRenderer(Stage& stage, CanvasTarget target) : stage_(stage), target_(target) {}
+
+  // Brings a width x height canvas up to date; true when something was painted.
+  bool render(int width, int height);
+  // The next render paints everything (the canvas was resized, or a picture arrived).
+  void invalidate() { full_ = true; }
+  // The fit of the stage into the canvas; maps canvas pixels to stage coordinates.
+  const FitTransform& fit() const { return fit_; }
+
+ private:
+  struct Item {
+    const Node* node = nullptr;
+    Matrix m;             // local space to canvas pixels
+    double alpha = 1;
+    double brightness = 1;  // the factor every colour channel is multiplied by
+    Rect box;             // canvas pixels it may touch
+    std::uint64_t look = 0;  // what decides its pixels
+  };
+  struct Walk {
+    Matrix m;
+    double alpha;
+    double brightness;
+  };
+  void collect(const Node& node, Walk walk, std::vector<Item>& out) const;
+  std::vector<Rect> damage(const std::vector<Item>& next) const;
+  void paint(const std::vector<Rect>& rects);
+  void draw(const Item& item);
+
+  Stage& stage_;
+  CanvasTarget target_;
+  FitTransform fit_;
+  std::vector<Item> shown_;
+  std::uint64_t revision_ = 0;
+  int width_ = 0, height_ = 0;
+  bool full_ = true;
+};
+
+}  // namespace ebook

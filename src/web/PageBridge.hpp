@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The calls from the WebAssembly side into the page's JavaScript (web/page/ebook.js, its `page`
+// object). Numbers travel in a shared array of doubles to keep each call's argument list short.
+namespace ebook::web {
+
+// Drawing. `target` 0 is the page's canvas, 1 the picture of a replay's shot.
+void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stage);
+void pageEndPaint();
+void pageSetTransform(const double* matrixAlphaBrightness);
+void pageShape(const double* shape, int count);
+void pageText(const char* value, const char* font, const double* text);
+// False while the picture is still loading (the page asks for a redraw once it has it) or cannot load.
+bool pageImage(const char* source, const double* box);
+
+// Text layout: the logical box of the laid-out text (left, top, right, bottom), in layout space.
+void pageMeasureText(const char* value, const char* font, const double* style, double* box);
+
+// Sound: every call returns at once.
+void pagePlay(std::uint64_t channel, const char* path);
+void pageStop(std::uint64_t channel);
+void pageStopAll();
+void pagePreload(const char* path);
+
+// A replay's shot: the PNG data URL of target 1, written into `out` (no more than `capacity` bytes);
+// its length.
+int pageShotUrl(char* out, int capacity);
+int pageShotUrlLength();
+
+}  // namespace ebook::web

@@ -1,0 +1,137 @@
+// The entry points the page's JavaScript calls. The page loads the book's compiled form and the list
+// of its files, hands them over with ebook_start, then drives the book with animation frames and input.
+#include <emscripten.h>
+
+#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "content/Registry.hpp"
+#include "platform/CompiledBook.hpp"
+#include "web/WebBook.hpp"
+#include "web/WebReplay.hpp"
+
+namespace {
+
+// Where the book's folder stands in the module's file system: empty files at the paths the server
+// holds, so that the recorded sound of a replay knows which sounds exist, as on the desktop.
+constexpr const char* kBookDir = "/book";
+
+// Everything the page keeps between its calls into the module.
+struct Session {
+  ebook::Book book;
+  ebook::ClipRegistry registry = ebook::makeRegistry();
+  std::unique_ptr<ebook::WebBook> live;
+  ebook::ReplayResult replay;
+  std::string answer;
+};
+
+std::unique_ptr<Session>& session() {
+  static std::unique_ptr<Session> s;
+  return s;
+}
+
+void placeFiles(std::string_view list) {
+  std::istringstream lines{std::string(list)};
+  std::string size, path;
+  while (lines >> size && std::getline(lines >> std::ws, path)) {
+    if (!ebook::isSafeMediaPath(path)) continue;
+    const std::filesystem::path file = std::filesystem::path(kBookDir) / path;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream{file};
+  }
+}
+
+int packRequests(const ebook::PageRequests& r) {
+  return (r.handCursor ? 1 : 0) | (r.fullScreen ? 2 : 0) | (r.quit ? 4 : 0) | (r.typing ? 8 : 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The compiled book and the file list; false when the book cannot be read. `live` also starts the book
+// on the page's canvas (a page that only replays scripts leaves it off).
+EMSCRIPTEN_KEEPALIVE int ebook_start(const char* bytes, int length, const char* files, int live) {
+  auto book = ebook::CompiledBook::decodePayload(std::string_view(bytes, std::size_t(length)), kBookDir);
+  if (!book) return 0;
+  placeFiles(files);
+  auto s = std::make_unique<Session>();
+  s->book = std::move(*book);
+  if (live) s->live = std::make_unique<ebook::WebBook>(s->book, s->registry);
+  session() = std::move(s);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE double ebook_frame(double nowMs, int width, int height) {
+  auto& s = session();
+  return s && s->live ? s->live->frame(nowMs, width, height) : -1;
+}
+
+// Each returns the page's requests: 1 hand cursor, 2 full screen, 4 the book has ended, 8 typing.
+EMSCRIPTEN_KEEPALIVE int ebook_requests() {
+  auto& s = session();
+  return s && s->live ? packRequests(s->live->requests()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void ebook_pointer(double nowMs, double x, double y, int phase) {
+  if (auto& s = session(); s && s->live) s->live->pointer(nowMs, {x, y}, ebook::PointerPhase(phase));
+}
+
+// Keys by ebook::Key's order; -1 is the platform's own key that leaves full screen.
+EMSCRIPTEN_KEEPALIVE void ebook_key(double nowMs, int key) {
+  auto& s = session();
+  if (!s || !s->live) return;
+  if (key < 0) s->live->escape();
+  else if (key <= int(ebook::Key::Escape)) s->live->key(nowMs, ebook::Key(key));
+}
+
+EMSCRIPTEN_KEEPALIVE void ebook_text(double nowMs, const char* utf8) {
+  if (auto& s = session(); s && s->live) s->live->text(nowMs, utf8);
+}
+
+EMSCRIPTEN_KEEPALIVE void ebook_invalidate() {
+  if (auto& s = session(); s && s->live) s->live->invalidate();
+}
+
+EMSCRIPTEN_KEEPALIVE void ebook_sound_ended(double channel) {
+  if (auto& s = session(); s && s->live) s->live->soundEnded(ebook::ChannelId(channel));
+}
+
+// Runs a replay script on a fresh book; its exit code. Its output and errors wait in
+// ebook_replay_out and ebook_replay_err until the next run.
+EMSCRIPTEN_KEEPALIVE int ebook_replay(const char* script) {
+  auto& s = session();
+  if (!s) return 2;
+  s->replay = ebook::runReplay(s->book, s->registry, script);
+  return s->replay.code;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* ebook_replay_out() { return session() ? session()->replay.out.c_str() : ""; }
+EMSCRIPTEN_KEEPALIVE const char* ebook_replay_err() { return session() ? session()->replay.err.c_str() : ""; }
+
+// A query about the running book (`state PATH`, `has PATH`, `find CLASS`): its answer, or an empty
+// string. The answer stays valid until the next query.
+EMSCRIPTEN_KEEPALIVE const char* ebook_query(const char* line) {
+  auto& s = session();
+  if (!s || !s->live) return "";
+  s->answer = s->live->query(line).value_or("");
+  return s->answer.c_str();
+}
+
+// Writes the canvas pixel at the centre of the node at `path` into xy; false for an unknown path.
+EMSCRIPTEN_KEEPALIVE int ebook_point_of(const char* path, double* xy) {
+  auto& s = session();
+  const auto p = s && s->live ? s->live->canvasPointOf(path) : std::nullopt;
+  if (!p) return 0;
+  xy[0] = p->x, xy[1] = p->y;
+  return 1;
+}
+
+}  // extern "C"
+
+int main() { return 0; }

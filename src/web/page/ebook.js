@@ -1,0 +1,471 @@
+// The page's half of the web binding: the canvas, the book's fonts, pictures, Web Audio, pointer and
+// keyboard input, and the animation frames that drive the book's clock. The book itself runs in the
+// WebAssembly module (ebook-web.js); it calls the `page` object below to draw and to sound.
+'use strict';
+
+(() => {
+  const BOOK = 'book/';
+  // Sounds longer than this are streamed by a media element rather than decoded whole first.
+  const STREAM_BYTES = 1 << 20;
+  const KEPT_SOUNDS = 64;
+  // Keys as the module numbers them; -1 is the key that leaves full screen.
+  const KEYS = { Backspace: 0, Delete: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5, Tab: 6, Enter: 7 };
+  const REQUEST = { hand: 1, fullScreen: 2, quit: 4, typing: 8 };
+  const SHAPE = { rect: 0, ellipse: 1, line: 2, polygon: 3, polyline: 4 };
+  const PHASE = { move: 0, down: 1, up: 2, leave: 3 };
+
+  const canvas = document.getElementById('stage');
+  const keys = document.getElementById('keys');
+  const shotCanvas = document.createElement('canvas');
+  const measuring = document.createElement('canvas').getContext('2d');
+  const contexts = [canvas.getContext('2d', { alpha: false }), shotCanvas.getContext('2d')];
+  let mod = null;       // the WebAssembly module
+  let files = new Map(); // path in the book folder -> bytes
+  let ctx = contexts[0];
+  let filter = 'none';
+
+  const colour = (h, i) => `rgba(${Math.round(h[i] * 255)},${Math.round(h[i + 1] * 255)},${Math.round(h[i + 2] * 255)},${h[i + 3]})`;
+  const cssFont = (family, size, bold) => `${bold ? 'bold ' : ''}${size}px "${family}", "DejaVu Sans", sans-serif`;
+
+  // ---- Text layout: lines broken at spaces to the box's width (inside a word too long for it),
+  // each line as wide as the canvas measures it, lines the font's height apart.
+  const layouts = new Map();
+  function layoutOf(value, family, size, bold, align, wrap, spacing) {
+    const key = `${family}\u0000${size}\u0000${bold}\u0000${align}\u0000${wrap}\u0000${spacing}\u0000${value}`;
+    let l = layouts.get(key);
+    if (l) return l;
+    measuring.font = cssFont(family, size, bold);
+    const metrics = measuring.measureText('Hg');
+    const ascent = metrics.fontBoundingBoxAscent, height = ascent + metrics.fontBoundingBoxDescent;
+    const width = (s) => measuring.measureText(s).width;
+    const lines = [];
+    for (const paragraph of value.split('\n')) {
+      if (wrap <= 0) {
+        lines.push(paragraph);
+        continue;
+      }
+      let line = '';
+      for (const word of paragraph.split(/(?<= )/)) {
+        const tried = line + word;
+        if (line === '' || width(tried.trimEnd()) <= wrap) {
+          line = tried;
+        } else {
+          lines.push(line);
+          line = word;
+        }
+        // A word wider than the box is broken between its characters.
+        while (width(line.trimEnd()) > wrap && [...line.trimEnd()].length > 1) {
+          const chars = [...line];
+          let n = chars.length - 1;
+          while (n > 1 && width(chars.slice(0, n).join('')) > wrap) --n;
+          lines.push(chars.slice(0, n).join(''));
+          line = chars.slice(n).join('');
+        }
+      }
+      lines.push(line);
+    }
+    const widths = lines.map((s) => width(s.trimEnd()));
+    const room = wrap > 0 ? wrap : Math.max(0, ...widths);
+    const step = height * spacing;
+    l = { lines: lines.map((text, i) => ({
+      text, top: i * step,
+      x: align === 1 ? (room - widths[i]) / 2 : align === 2 ? room - widths[i] : 0 })),
+      ascent, height, family, size, bold };
+    l.left = Math.min(...l.lines.map((line) => line.x));
+    l.right = Math.max(...l.lines.map((line, i) => line.x + widths[i]));
+    l.bottom = (lines.length - 1) * step + height;
+    if (layouts.size > 2048) layouts.clear();
+    layouts.set(key, l);
+    return l;
+  }
+
+  // ---- Pictures, by the browser's own decoders; a picture that arrives has the canvas drawn again.
+  const pictures = new Map();
+  function picture(source) {
+    let p = pictures.get(source);
+    if (!p) {
+      p = { img: new Image(), ready: false };
+      p.img.onload = () => { p.ready = true; mod._ebook_invalidate(); loop.wake(); };
+      p.img.src = BOOK + source;
+      pictures.set(source, p);
+    }
+    return p;
+  }
+
+  // ---- Sound: a channel per play, started as soon as its bytes are decoded.
+  const sound = {
+    context: null,
+    buffers: new Map(),  // path -> Promise of AudioBuffer
+    channels: new Map(), // channel -> { source, element }
+    audio() {
+      if (!this.context) this.context = new AudioContext();
+      return this.context;
+    },
+    unlock() {
+      const c = this.audio();
+      if (c.state !== 'running') c.resume().catch(() => {});
+    },
+    buffer(path) {
+      let b = this.buffers.get(path);
+      if (!b) {
+        b = fetch(BOOK + path).then((r) => {
+          if (!r.ok) throw new Error(`${path}: ${r.status}`);
+          return r.arrayBuffer();
+        }).then((bytes) => this.audio().decodeAudioData(bytes));
+        b.catch(() => this.buffers.delete(path));
+        if (this.buffers.size >= KEPT_SOUNDS) this.buffers.delete(this.buffers.keys().next().value);
+        this.buffers.set(path, b);
+      }
+      return b;
+    },
+    ended(channel) {
+      if (!this.channels.delete(channel)) return;
+      mod._ebook_sound_ended(channel);
+      loop.wake();
+    },
+    play(channel, path) {
+      const ch = {};
+      this.channels.set(channel, ch);
+      if (!files.has(path)) {  // nothing to hear
+        queueMicrotask(() => this.ended(channel));
+        return;
+      }
+      const out = this.audio();
+      if (files.get(path) > STREAM_BYTES) {
+        ch.element = new Audio(BOOK + path);
+        out.createMediaElementSource(ch.element).connect(out.destination);
+        ch.element.onended = ch.element.onerror = () => this.ended(channel);
+        ch.element.play().catch(() => this.ended(channel));
+        return;
+      }
+      this.buffer(path).then((buffer) => {
+        if (this.channels.get(channel) !== ch) return;  // stopped while it decoded
+        ch.source = out.createBufferSource();
+        ch.source.buffer = buffer;
+        ch.source.connect(out.destination);
+        ch.source.onended = () => this.ended(channel);
+        ch.source.start();
+      }).catch(() => this.ended(channel));
+    },
+    stop(channel) {
+      const ch = this.channels.get(channel);
+      if (!ch) return;
+      this.channels.delete(channel);
+      if (ch.source) ch.source.onended = null, ch.source.stop();
+      if (ch.element) ch.element.onended = null, ch.element.pause();
+    },
+    stopAll() {
+      for (const channel of [...this.channels.keys()]) this.stop(channel);
+    },
+    preload(path) {
+      if (files.has(path) && files.get(path) <= STREAM_BYTES) this.buffer(path).catch(() => {});
+    },
+  };
+
+  // ---- What the module calls.
+  const page = {
+    beginPaint(target, w, h, rects, n, stage) {
+      const H = mod.HEAPF64;
+      ctx = contexts[target];
+      if (target === 1 && (shotCanvas.width !== w || shotCanvas.height !== h)) shotCanvas.width = w, shotCanvas.height = h;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      for (let i = 0; i < n; ++i) ctx.rect(H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]);
+      ctx.clip();
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, w, h);
+      ctx.beginPath();
+      ctx.rect(H[stage], H[stage + 1], H[stage + 2], H[stage + 3]);
+      ctx.clip();
+      ctx.fillStyle = '#fff';
+      ctx.fillRect(0, 0, w, h);
+      filter = 'none';
+      ctx.filter = filter;
+    },
+    endPaint() {
+      ctx.restore();
+    },
+    setTransform(m) {
+      const H = mod.HEAPF64;
+      ctx.setTransform(H[m], H[m + 1], H[m + 2], H[m + 3], H[m + 4], H[m + 5]);
+      ctx.globalAlpha = H[m + 6];
+      const wanted = H[m + 7] === 1 ? 'none' : `brightness(${H[m + 7]})`;
+      if (wanted !== filter) ctx.filter = filter = wanted;
+    },
+    shape(s, n) {
+      const H = mod.HEAPF64;
+      const kind = H[s], radius = H[s + 1], strokeWidth = H[s + 2];
+      const fill = H[s + 3] ? colour(H, s + 4) : null, stroke = H[s + 8] ? colour(H, s + 9) : null;
+      const pts = [];
+      for (let i = s + 13; i + 1 < s + n; i += 2) pts.push([H[i], H[i + 1]]);
+      ctx.beginPath();
+      if (kind === SHAPE.rect || kind === SHAPE.ellipse) {
+        if (pts.length < 2) return;
+        const l = Math.min(pts[0][0], pts[1][0]), t = Math.min(pts[0][1], pts[1][1]);
+        const w = Math.abs(pts[1][0] - pts[0][0]), h = Math.abs(pts[1][1] - pts[0][1]);
+        if (kind === SHAPE.ellipse) {
+          if (w <= 0 || h <= 0) return;
+          ctx.ellipse(l + w / 2, t + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
+        } else {
+          const r = Math.min(radius, w / 2, h / 2);
+          if (r > 0) ctx.roundRect(l, t, w, h, r); else ctx.rect(l, t, w, h);
+        }
+      } else {
+        pts.forEach(([x, y], i) => (i === 0 ? ctx.moveTo(x, y) : ctx.lineTo(x, y)));
+        if (kind === SHAPE.polygon && pts.length > 2) ctx.closePath();
+      }
+      if (fill && kind !== SHAPE.line) {
+        ctx.fillStyle = fill;
+        ctx.fill();
+      }
+      if (stroke && strokeWidth > 0) {
+        const box = kind === SHAPE.rect || kind === SHAPE.ellipse;
+        ctx.lineWidth = strokeWidth;
+        ctx.lineJoin = box ? 'miter' : 'round';
+        ctx.lineCap = box ? 'butt' : 'round';
+        ctx.strokeStyle = stroke;
+        ctx.stroke();
+      }
+    },
+    text(value, family, t) {
+      const H = mod.HEAPF64;
+      const l = layoutOf(value, family, H[t], H[t + 1], H[t + 2], H[t + 3], H[t + 4]);
+      const x = H[t + 5], y = H[t + 6], input = H[t + 7];
+      const editing = H[t + 12], caret = H[t + 13], anchor = H[t + 14];
+      const c = t + 15;
+      ctx.font = cssFont(l.family, l.size, l.bold);
+      if (input) {
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(H[t + 8], H[t + 9], H[t + 10], H[t + 11]);
+        if (H[c + 5]) ctx.fillStyle = colour(H, c + 6), ctx.fill();
+        if (H[c + 10]) ctx.strokeStyle = colour(H, c + 11), ctx.lineWidth = 1.5, ctx.stroke();
+        ctx.clip();
+      }
+      const chars = [...value];
+      const caretX = (k) => measuring.measureText(chars.slice(0, k).join('')).width;
+      if (editing && caret !== anchor) {
+        measuring.font = ctx.font;
+        const a = caretX(Math.min(caret, anchor)), b = caretX(Math.max(caret, anchor));
+        ctx.fillStyle = 'rgba(140,191,255,0.6)';
+        ctx.fillRect(x + a, y, b - a, l.height);
+      }
+      ctx.fillStyle = colour(H, c + 1);
+      for (const line of l.lines) if (line.text) ctx.fillText(line.text, x + line.x, y + line.top + l.ascent);
+      if (editing) {
+        measuring.font = ctx.font;
+        const cx = x + caretX(caret);
+        ctx.strokeStyle = ctx.fillStyle;
+        ctx.lineWidth = Math.max(1.5, l.size / 16);
+        ctx.beginPath();
+        ctx.moveTo(cx, y);
+        ctx.lineTo(cx, y + l.height);
+        ctx.stroke();
+      }
+      if (input) ctx.restore();
+    },
+    image(source, box) {
+      const H = mod.HEAPF64;
+      const p = picture(source);
+      if (!p.ready) return 0;
+      if (H[box + 2] > 0 && H[box + 3] > 0) ctx.drawImage(p.img, H[box], H[box + 1], H[box + 2], H[box + 3]);
+      else ctx.drawImage(p.img, H[box], H[box + 1]);
+      return 1;
+    },
+    measureText(value, family, style, box) {
+      const H = mod.HEAPF64;
+      const l = layoutOf(value, family, H[style], H[style + 1], H[style + 2], H[style + 3], H[style + 4]);
+      H[box] = l.left, H[box + 1] = 0, H[box + 2] = l.right, H[box + 3] = l.bottom;
+    },
+    play: (channel, path) => sound.play(channel, path),
+    stop: (channel) => sound.stop(channel),
+    stopAll: () => sound.stopAll(),
+    preload: (path) => sound.preload(path),
+    shotUrl: () => shotCanvas.toDataURL('image/png'),
+  };
+
+  // ---- The clock: an animation frame while something is due soon, a timer while it is further off,
+  // nothing at all while nothing is due.
+  const loop = {
+    frameAsked: false,
+    timer: 0,
+    stopped: false,
+    wake() {
+      if (this.frameAsked || this.stopped) return;
+      this.frameAsked = true;
+      requestAnimationFrame(() => this.frame());
+    },
+    frame() {
+      this.frameAsked = false;
+      clearTimeout(this.timer);
+      this.timer = 0;
+      const due = mod._ebook_frame(performance.now(), canvas.width, canvas.height);
+      if (!window.ebook.firstFrame) {
+        window.ebook.firstFrame = performance.now();
+        performance.mark('ebook-first-frame');
+      }
+      applyRequests();
+      if (due < 0 || this.stopped) return;
+      if (due <= 16) this.wake();
+      else this.timer = setTimeout(() => { this.timer = 0; this.wake(); }, due - 8);
+    },
+  };
+
+  let fullScreenWanted = false;
+  function applyRequests() {
+    const r = mod._ebook_requests();
+    canvas.style.cursor = r & REQUEST.hand ? 'pointer' : 'default';
+    fullScreenWanted = (r & REQUEST.fullScreen) !== 0;
+    if (r & REQUEST.typing) {
+      if (document.activeElement !== keys) keys.focus({ preventScroll: true });
+    } else if (document.activeElement === keys) {
+      keys.blur();
+    }
+    if (r & REQUEST.quit) closeBook();
+  }
+
+  function closeBook() {
+    loop.stopped = true;
+    sound.stopAll();
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    document.getElementById('closed').hidden = false;
+  }
+
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(window.innerWidth * ratio));
+    canvas.height = Math.max(1, Math.round(window.innerHeight * ratio));
+    loop.wake();
+  }
+
+  function onPointer(e, phase) {
+    if (!e.isPrimary || loop.stopped) return;
+    if (phase === PHASE.down) {
+      if (e.button !== 0) return;
+      sound.unlock();
+      // Full screen needs the pupil's gesture; the book asks for it from the start.
+      if (fullScreenWanted && !document.fullscreenElement && document.documentElement.requestFullscreen)
+        document.documentElement.requestFullscreen().catch(() => {});
+      canvas.setPointerCapture(e.pointerId);
+    }
+    if (phase === PHASE.up && e.button !== 0 && e.type !== 'pointercancel') return;
+    const ratio = canvas.width / canvas.clientWidth;
+    mod._ebook_pointer(performance.now(), e.offsetX * ratio, e.offsetY * ratio, phase);
+    applyRequests();
+    loop.wake();
+    if (phase === PHASE.down) e.preventDefault();
+  }
+
+  function withString(text, call) {
+    const n = mod.lengthBytesUTF8(text) + 1;
+    const p = mod._malloc(n);
+    mod.stringToUTF8(text, p, n);
+    try {
+      return call(p);
+    } finally {
+      mod._free(p);
+    }
+  }
+
+  function listen() {
+    canvas.addEventListener('pointerdown', (e) => onPointer(e, PHASE.down));
+    canvas.addEventListener('pointermove', (e) => onPointer(e, PHASE.move));
+    canvas.addEventListener('pointerup', (e) => onPointer(e, PHASE.up));
+    canvas.addEventListener('pointercancel', (e) => onPointer(e, PHASE.up));
+    canvas.addEventListener('pointerleave', (e) => onPointer(e, PHASE.leave));
+    window.addEventListener('resize', fitCanvas);
+    document.addEventListener('fullscreenchange', () => {
+      if (!document.fullscreenElement) mod._ebook_key(performance.now(), -1);
+    });
+    keys.addEventListener('input', () => {
+      const typed = keys.value;
+      keys.value = '';
+      if (typed) withString(typed, (p) => mod._ebook_text(performance.now(), p));
+      applyRequests();
+      loop.wake();
+    });
+    window.addEventListener('keydown', (e) => {
+      if (!(e.key in KEYS) || e.ctrlKey || e.metaKey || e.altKey) return;
+      e.preventDefault();
+      mod._ebook_key(performance.now(), KEYS[e.key]);
+      applyRequests();
+      loop.wake();
+    });
+  }
+
+  function fileList(text) {
+    const out = new Map();
+    for (const line of text.split('\n')) {
+      const space = line.indexOf(' ');
+      if (space > 0) out.set(line.slice(space + 1), Number(line.slice(0, space)));
+    }
+    return out;
+  }
+
+  async function fetchOk(path, how) {
+    const r = await fetch(path);
+    if (!r.ok) throw new Error(`${path}: ${r.status} ${r.statusText}`);
+    return r[how]();
+  }
+
+  // A replay script against a fresh book with virtual time: what the replay tool prints. A script
+  // error throws, its message the tool's error line and its `output` what was printed before it.
+  function replay(script) {
+    const code = withString(script, (p) => mod._ebook_replay(p));
+    const out = mod.UTF8ToString(mod._ebook_replay_out());
+    if (code !== 0) {
+      const error = new Error(mod.UTF8ToString(mod._ebook_replay_err()).trim());
+      error.output = out;
+      throw error;
+    }
+    return out;
+  }
+
+  async function start() {
+    const live = !new URLSearchParams(location.search).has('replay-only');
+    const [m, bytes, list] = await Promise.all([
+      createEbook({ page, locateFile: (f) => f }),
+      fetchOk(BOOK + 'book.bin', 'arrayBuffer'),
+      fetchOk(BOOK + 'files.txt', 'text'),
+      document.fonts.load(cssFont('Andika', 24, false)),
+      document.fonts.load(cssFont('Andika', 24, true)),
+    ]);
+    mod = m;
+    files = fileList(list);
+    const data = mod._malloc(bytes.byteLength);
+    mod.HEAPU8.set(new Uint8Array(bytes), data);
+    const ok = withString(list, (p) => mod._ebook_start(data, bytes.byteLength, p, live ? 1 : 0));
+    mod._free(data);
+    if (!ok) throw new Error('the book cannot be read (book/book.bin)');
+    window.ebookReplay = replay;
+    if (!live) return;
+    listen();
+    fitCanvas();
+    loop.frame();
+  }
+
+  window.ebook = {
+    firstFrame: 0,
+    // The answer to `state PATH`, `has PATH` or `find CLASS` about the running book.
+    query: (line) => withString(line, (p) => mod.UTF8ToString(mod._ebook_query(p))),
+    // Where the centre of the node at `path` is in the page, in CSS pixels; null when there is none.
+    pointOf(path) {
+      const xy = mod._malloc(16);
+      try {
+        if (!withString(path, (p) => mod._ebook_point_of(p, xy))) return null;
+        const ratio = canvas.clientWidth / canvas.width;
+        return { x: mod.HEAPF64[xy >> 3] * ratio, y: mod.HEAPF64[(xy >> 3) + 1] * ratio };
+      } finally {
+        mod._free(xy);
+      }
+    },
+    liveChannels: () => sound.channels.size,
+  };
+  window.ebook.ready = start().catch((e) => {
+    const failed = document.getElementById('failed');
+    failed.textContent = `The book could not be opened: ${e.message}`;
+    failed.hidden = false;
+    throw e;
+  });
+})();
