@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Walks the sample book as a pupil: from launch into each unit, through every page with next, and home
 # again; every unit must end on its last page and the menu must come back each time.
+# With --print-script in place of the replay tool it prints the script and does nothing else.
 set -euo pipefail
 replay=$1
 book=$2
@@ -21,6 +22,7 @@ trap 'rm -f "$script"' EXIT
     echo "state root/UnitsArea"
   done
 } > "$script"
+if [[ $replay == --print-script ]]; then cat "$script"; exit 0; fi
 out=$("$replay" "$book" "$script")
 for k in 1 2 3 4; do
   n=${pages[Unit${k}_A]}

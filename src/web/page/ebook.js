@@ -142,6 +142,7 @@
         if (this.channels.get(channel) !== ch) return;  // stopped while it decoded
         ch.source = out.createBufferSource();
         ch.source.buffer = buffer;
+        ch.source.ebookPath = path;  // names what is sounding, for a look from the developer tools
         ch.source.connect(out.destination);
         ch.source.onended = () => this.ended(channel);
         ch.source.start();
