@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-sil-andika fonts-dejavu-core
           espeak-ng lame sox twolame xvfb xdotool x11-apps imagemagick openbox help2man librsvg2-bin
           desktop-file-utils appstream clang libclang-rt-dev
-          emscripten node-acorn nodejs npm chromium)
+          emscripten node-acorn chromium)
 if [[ "${1:-}" == "--run-only" ]]; then
   packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libmpg123-dev libsoxr-dev
             fonts-sil-andika fonts-dejavu-core espeak-ng lame sox)
@@ -15,6 +15,12 @@ fi
 if [[ "${1:-}" == "--web" ]]; then
   packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libmpg123-dev libsoxr-dev
             fonts-sil-andika espeak-ng lame sox twolame emscripten node-acorn)
+fi
+
+# Node and npm may come from elsewhere than Debian (a node build bundles its npm): any on PATH will do.
+if [[ "${1:-}" != "--run-only" && "${1:-}" != "--web" ]]; then
+  command -v node > /dev/null || packages+=(nodejs)
+  command -v npm > /dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -21,7 +21,8 @@ function report(name, problem) {
   }
 }
 
-async function until(page, what, test, ms = 15000, arg = null) {
+// Waits are long: on a loaded machine the book's frames come slowly, and its clock with them.
+async function until(page, what, test, ms = 60000, arg = null) {
   const end = Date.now() + ms;
   for (;;) {
     const value = await page.evaluate(test, arg);
@@ -33,7 +34,7 @@ async function until(page, what, test, ms = 15000, arg = null) {
 
 // A real pointer click at the node's place on the screen, through the browser's own input.
 async function clickNode(page, nodePath) {
-  await until(page, `${nodePath} on the stage`, (p) => window.ebook.query(`has ${p}`).endsWith('yes\n'), 5000, nodePath);
+  await until(page, `${nodePath} on the stage`, (p) => window.ebook.query(`has ${p}`).endsWith('yes\n'), 60000, nodePath);
   const at = await page.evaluate((p) => window.ebook.pointOf(p), nodePath);
   if (!at) throw new Error(`no ${nodePath} in the running book`);
   await page.mouse.click(at.x, at.y);
@@ -79,7 +80,7 @@ async function main() {
       // The button takes clicks once the intro has come to rest on its last frame.
       await until(page, 'the end of the intro', () => /frame=(\d+)\/\1 /.test(window.ebook.query('state root/IntroClip')));
       await clickNode(page, 'root/IntroClip/play_btn');
-      await until(page, 'the units menu', () => window.ebook.query('has root/UnitsArea/index').endsWith('yes\n'), 5000);
+      await until(page, 'the units menu', () => window.ebook.query('has root/UnitsArea/index').endsWith('yes\n'));
       report('a real click on the play button reaches the book', null);
     } catch (e) {
       report('a real click on the play button reaches the book', e.message);
@@ -87,10 +88,10 @@ async function main() {
 
     try {
       await clickNode(page, 'root/UnitsArea/index/btn0');
-      await until(page, 'unit 1 page 1', (p) => window.ebook.query(`has ${p}/read0`).endsWith('yes\n'), 5000, READ_PANEL);
+      await until(page, 'unit 1 page 1', (p) => window.ebook.query(`has ${p}/read0`).endsWith('yes\n'), 60000, READ_PANEL);
       await clickNode(page, `${READ_PANEL}/read0`);
       const started = await until(page, 'a Web Audio source of the word',
-        () => window.startedSounds.find((s) => s.path === 'AllUn/un1/sounds/read10.mp3'), 5000);
+        () => window.startedSounds.find((s) => s.path === 'AllUn/un1/sounds/read10.mp3'));
       report('a read button starts a Web Audio source', started.state === 'running' ? null : `the audio context is ${started.state}`);
     } catch (e) {
       report('a read button starts a Web Audio source', e.message);

@@ -462,6 +462,8 @@
       }
     },
     liveChannels: () => sound.channels.size,
+    // The module's memory, which holds all of the book's own state.
+    wasmBytes: () => mod.HEAPU8.length,
   };
   window.ebook.ready = start().catch((e) => {
     const failed = document.getElementById('failed');

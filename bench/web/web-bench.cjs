@@ -1,0 +1,218 @@
+// The e-book's web page beside the hand-written HTML5 page of the same kind, both in the system's
+// Chromium, served by one local server: load to first frame, the browser's memory, click to page
+// shown, click to sound started, idle CPU. Prints a table of medians.
+// Usage: node web-bench.cjs BASE_URL   (BASE_URL serves ebook/ and reference/)
+'use strict';
+const fs = require('fs');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const base = process.argv[2];
+const RUNS = Number(process.env.RUNS || 7);
+const step = (...words) => console.error(`  ${words.join(' ')}`);
+const READ_PANEL = 'root/UnitsArea/Book_data0/Unit1_A/U1_P1/Symbol54copy37_UU_14';
+const VIEWPORT = { width: 1280, height: 720 };
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
+};
+
+// What both pages are watched by: the time of each pointer release, the frame shown after it (the
+// second animation frame after the release has begun once the first one's drawing was handed on),
+// and the moment each sound is handed to the audio system.
+function watch() {
+  window.bench = { shown: [], sounds: [], lastUp: 0 };
+  addEventListener('pointerup', (e) => {
+    const t0 = e.timeStamp;
+    window.bench.lastUp = t0;
+    requestAnimationFrame(() => requestAnimationFrame(() => window.bench.shown.push(performance.now() - t0)));
+  }, true);
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.bench.sounds.push({ path: this.ebookPath, after: performance.now() - window.bench.lastUp });
+    return start.apply(this, args);
+  };
+  const play = HTMLMediaElement.prototype.play;
+  HTMLMediaElement.prototype.play = function () {
+    const asked = window.bench.lastUp;
+    this.addEventListener('playing', () => window.bench.sounds.push({ path: this.src, after: performance.now() - asked }), { once: true });
+    return play.call(this);
+  };
+}
+
+// Milliseconds from the start of navigation to the browser's paint of that name; NaN if none in 20 s.
+function paintTime(page, name) {
+  return page.evaluate((wanted) => new Promise((resolve) => {
+    setTimeout(() => resolve(NaN), 20000);
+    new PerformanceObserver((list) => {
+      const e = list.getEntries().find((x) => x.name === wanted);
+      if (e) resolve(e.startTime);
+    }).observe({ type: 'paint', buffered: true });
+  }), name);
+}
+
+function descendants(pid) {
+  const all = [pid];
+  for (let i = 0; i < all.length; ++i) {
+    let kids = '';
+    try { kids = fs.readFileSync(`/proc/${all[i]}/task/${all[i]}/children`, 'utf8'); } catch { continue; }
+    all.push(...kids.trim().split(/\s+/).filter(Boolean).map(Number));
+  }
+  return all;
+}
+
+function pssBytes(pids) {
+  let kb = 0;
+  for (const p of pids) {
+    try {
+      const m = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'));
+      if (m) kb += Number(m[1]);
+    } catch { /* gone */ }
+  }
+  return kb * 1024;
+}
+
+function cpuTicks(pids) {
+  let ticks = 0;
+  for (const p of pids) {
+    try {
+      const fields = fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch { /* gone */ }
+  }
+  return ticks;
+}
+
+const TICKS_PER_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+
+// How each page is driven: where its buttons are, and when it is ready for them.
+const kinds = {
+  ebook: {
+    url: `${base}ebook/index.html`,
+    // The first paint with content is the canvas's first frame: the page's own first paint is its
+    // black background, before the book has drawn anything.
+    firstFrame: 'first-contentful-paint',
+    async ready(page) {
+      await page.evaluate(() => window.ebook.ready);
+      await page.waitForFunction(() => /frame=(\d+)\/\1 /.test(window.ebook.query('state root/IntroClip')), null, { timeout: 20000 });
+    },
+    async at(page, what) {
+      const paths = { play: 'root/IntroClip/play_btn', unit: 'root/UnitsArea/index/btn0',
+                      next: 'root/UnitsArea/Book_data0/Unit1_A/next_mc', read: (i) => `${READ_PANEL}/read${i}` };
+      const path = typeof what === 'number' ? paths.read(what) : paths[what];
+      await page.waitForFunction((p) => window.ebook.pointOf(p), path, { timeout: 10000 });
+      return page.evaluate((p) => window.ebook.pointOf(p), path);
+    },
+    heap: (page) => page.evaluate(() => window.ebook.wasmBytes()),
+  },
+  reference: {
+    url: `${base}reference/index.html`,
+    // Its intro fades in, and a text at opacity 0 is no content yet: its first paint is the sky.
+    firstFrame: 'first-paint',
+    async ready(page) {
+      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState === 'finished'), null, { timeout: 20000 });
+    },
+    async at(page, what) {
+      const where = typeof what === 'number' ? page.locator('.read').nth(what) :
+        page.locator({ play: '#play', unit: '#unit1', next: '#next' }[what]);
+      const box = await where.boundingBox();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    },
+    heap: async () => 0,
+  },
+};
+
+async function click(page, kind, what) {
+  const at = await kind.at(page, what);
+  await page.mouse.move(at.x, at.y);
+  await page.waitForTimeout(50);
+  await page.mouse.click(at.x, at.y);
+}
+
+async function measure(browser, pid, name) {
+  const kind = kinds[name];
+  step(name, 'first frames');
+  const out = { firstFrame: [], shown: [], sound: [] };
+  for (let run = 0; run < RUNS; ++run) {
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    const page = await context.newPage();
+    await page.addInitScript(watch);
+    await page.goto(kind.url);
+    out.firstFrame.push(await paintTime(page, kind.firstFrame));
+    await context.close();
+  }
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  const page = await context.newPage();
+  await page.addInitScript(watch);
+  await page.goto(kind.url);
+  await kind.ready(page);
+  step(name, 'clicks');
+  await click(page, kind, 'play');
+  await page.waitForTimeout(1500);
+  await click(page, kind, 'unit');
+  await page.waitForTimeout(1500);
+  for (let i = 0; i < 8; ++i) {
+    const before = await page.evaluate(() => window.bench.sounds.length);
+    await click(page, kind, i);
+    await page.waitForFunction((n) => window.bench.sounds.length > n, before, { timeout: 5000 });
+    out.sound.push(await page.evaluate(() => window.bench.sounds[window.bench.sounds.length - 1].after));
+    await page.waitForTimeout(300);
+  }
+  for (let i = 0; i < 10; ++i) {
+    const before = await page.evaluate(() => window.bench.shown.length);
+    await click(page, kind, 'next');
+    await page.waitForFunction((n) => window.bench.shown.length > n, before, { timeout: 5000 });
+    out.shown.push(await page.evaluate(() => window.bench.shown[window.bench.shown.length - 1]));
+    await page.waitForTimeout(300);
+  }
+  step(name, 'memory and idle CPU');
+  // Settled: the pointer over nothing, every sound ended.
+  await page.mouse.move(2, VIEWPORT.height - 2);
+  await page.waitForTimeout(4000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('HeapProfiler.collectGarbage');
+  await cdp.send('Performance.enable');
+  const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const pids = descendants(pid);
+  out.pss = pssBytes(pids);
+  out.jsHeap = metrics.JSHeapUsedSize;
+  out.wasm = await kind.heap(page);
+  const ticks = cpuTicks(pids);
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, 10000));
+  out.idleCpu = (cpuTicks(pids) - ticks) / TICKS_PER_SECOND / ((Date.now() - t0) / 1000);
+  await context.close();
+  return out;
+}
+
+async function main() {
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const results = {};
+  for (const name of Object.keys(kinds)) {
+    // A browser of its own for each page, so that its processes hold only that page.
+    const server = await chromium.launchServer({ executablePath, args: ['--no-sandbox'] });
+    const browser = await chromium.connect(server.wsEndpoint());
+    results[name] = await measure(browser, server.process().pid, name);
+    await browser.close();
+    await server.close();
+  }
+  const mb = (b) => (b / (1 << 20)).toFixed(1);
+  const ms = (xs) => `${median(xs).toFixed(1)} ms`;
+  const rows = [
+    ['load to first frame: the book drawn / the page\'s first paint (median of 7)', (r) => ms(r.firstFrame)],
+    ['click on next to the page shown (median of 10)', (r) => ms(r.shown)],
+    ['click on a read button to the sound started (median of 8)', (r) => ms(r.sound)],
+    ['browser processes, PSS', (r) => `${mb(r.pss)} MB`],
+    ['the page\'s own heap: JS used + WebAssembly memory', (r) => `${mb(r.jsHeap)} + ${mb(r.wasm)} = ${mb(r.jsHeap + r.wasm)} MB`],
+    ['CPU of all browser processes while idle, over 10 s', (r) => `${(100 * r.idleCpu).toFixed(2)} %`],
+  ];
+  console.log('| figure | e-book page | hand-written page |');
+  console.log('|---|---|---|');
+  for (const [label, f] of rows) console.log(`| ${label} | ${f(results.ebook)} | ${f(results.reference)} |`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
