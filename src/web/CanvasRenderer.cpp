@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/Hash.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/SoundSystem.hpp"
 #include "platform/Stage.hpp"
@@ -19,9 +20,9 @@ namespace {
 constexpr double kWholeCanvasShare = 0.6;
 constexpr std::size_t kMaxRects = 8;
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
-std::uint64_t mix(std::uint64_t h, double v) { return mix(h, std::uint64_t(std::hash<double>{}(v))); }
-std::uint64_t mix(std::uint64_t h, const std::string& s) { return mix(h, std::uint64_t(std::hash<std::string>{}(s))); }
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return hashMix(h, v); }
+std::uint64_t mix(std::uint64_t h, double v) { return hashMix(h, v); }
+std::uint64_t mix(std::uint64_t h, const std::string& s) { return Hash{h}.add(std::string_view(s)).value; }
 std::uint64_t mix(std::uint64_t h, const std::optional<Color>& c) {
   if (!c) return mix(h, std::uint64_t(1));
   for (double v : {c->r, c->g, c->b, c->a}) h = mix(h, v);
