@@ -167,9 +167,12 @@ async function measure(browser, pid, name) {
     await page.waitForTimeout(300);
   }
   step(name, 'memory and idle CPU');
-  // Settled: the pointer over nothing, every sound ended.
+  // Settled: the pointer over nothing, every sound ended and the audio at rest.
   await page.mouse.move(2, VIEWPORT.height - 2);
-  await page.waitForTimeout(4000);
+  await page.waitForFunction(() => (window.ebook ? window.ebook.liveChannels() === 0
+    // eslint-disable-next-line no-undef
+    : !playing || playing.paused || playing.ended), null, { timeout: 60000 });
+  await page.waitForTimeout(6000);
   const cdp = await context.newCDPSession(page);
   await cdp.send('HeapProfiler.collectGarbage');
   await cdp.send('Performance.enable');

@@ -8,6 +8,9 @@
   // Sounds longer than this are streamed by a media element rather than decoded whole first.
   const STREAM_BYTES = 1 << 20;
   const KEPT_SOUNDS = 64;
+  // A running audio context renders silence all the while: it is suspended this long after the last
+  // sound, and woken by the pointer ahead of the click that may want a sound.
+  const AUDIO_REST_MS = 5000;
   // Keys as the module numbers them; -1 is the key that leaves full screen.
   const KEYS = { Backspace: 0, Delete: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5, Tab: 6, Enter: 7 };
   const REQUEST = { hand: 1, fullScreen: 2, quit: 4, typing: 8 };
@@ -97,13 +100,30 @@
     context: null,
     buffers: new Map(),  // path -> Promise of AudioBuffer
     channels: new Map(), // channel -> { source, element }
+    unlocked: false,
+    restTimer: 0,
     audio() {
       if (!this.context) this.context = new AudioContext();
       return this.context;
     },
+    // On the pupil's press: browsers let a page sound only after one.
     unlock() {
+      this.unlocked = true;
+      this.wake();
+    },
+    wake() {
+      clearTimeout(this.restTimer);
+      this.restTimer = 0;
       const c = this.audio();
-      if (c.state !== 'running') c.resume().catch(() => {});
+      if (this.unlocked && c.state === 'suspended') c.resume().catch(() => {});
+      this.restSoon();
+    },
+    restSoon() {
+      if (this.channels.size > 0 || this.restTimer || !this.context) return;
+      this.restTimer = setTimeout(() => {
+        this.restTimer = 0;
+        if (this.channels.size === 0 && this.context.state === 'running') this.context.suspend().catch(() => {});
+      }, AUDIO_REST_MS);
     },
     buffer(path) {
       let b = this.buffers.get(path);
@@ -121,9 +141,11 @@
     ended(channel) {
       if (!this.channels.delete(channel)) return;
       mod._ebook_sound_ended(channel);
+      this.restSoon();
       loop.wake();
     },
     play(channel, path) {
+      this.wake();
       const ch = {};
       this.channels.set(channel, ch);
       if (!files.has(path)) {  // nothing to hear
@@ -154,9 +176,11 @@
       this.channels.delete(channel);
       if (ch.source) ch.source.onended = null, ch.source.stop();
       if (ch.element) ch.element.onended = null, ch.element.pause();
+      this.restSoon();
     },
     stopAll() {
       for (const channel of [...this.channels.keys()]) this.stop(channel);
+      this.restSoon();
     },
     preload(path) {
       if (files.has(path) && files.get(path) <= STREAM_BYTES) this.buffer(path).catch(() => {});
@@ -351,6 +375,7 @@
       canvas.setPointerCapture(e.pointerId);
     }
     if (phase === PHASE.up && e.button !== 0 && e.type !== 'pointercancel') return;
+    if (phase === PHASE.move) sound.wake();
     const ratio = canvas.width / canvas.clientWidth;
     mod._ebook_pointer(performance.now(), e.offsetX * ratio, e.offsetY * ratio, phase);
     applyRequests();
