@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "content/Registry.hpp"
 #include "platform/CompiledBook.hpp"
@@ -27,6 +28,7 @@ struct Session {
   std::unique_ptr<ebook::WebBook> live;
   ebook::ReplayResult replay;
   std::string answer;
+  std::string files;  // placed in the file system before the first replay: the live book needs none
 };
 
 std::unique_ptr<Session>& session() {
@@ -59,9 +61,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int ebook_start(const char* bytes, int length, const char* files, int live) {
   auto book = ebook::CompiledBook::decodePayload(std::string_view(bytes, std::size_t(length)), kBookDir);
   if (!book) return 0;
-  placeFiles(files);
   auto s = std::make_unique<Session>();
   s->book = std::move(*book);
+  s->files = files;
   if (live) s->live = std::make_unique<ebook::WebBook>(s->book, s->registry);
   session() = std::move(s);
   return 1;
@@ -107,6 +109,7 @@ EMSCRIPTEN_KEEPALIVE void ebook_sound_ended(double channel) {
 EMSCRIPTEN_KEEPALIVE int ebook_replay(const char* script) {
   auto& s = session();
   if (!s) return 2;
+  if (!s->files.empty()) placeFiles(std::exchange(s->files, {}));
   s->replay = ebook::runReplay(s->book, s->registry, script);
   return s->replay.code;
 }
