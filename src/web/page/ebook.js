@@ -378,8 +378,14 @@
     if (phase === PHASE.move) sound.wake();
     const ratio = canvas.width / canvas.clientWidth;
     mod._ebook_pointer(performance.now(), e.offsetX * ratio, e.offsetY * ratio, phase);
-    applyRequests();
-    loop.wake();
+    // What a press or a release changes is drawn at once, in time for the browser's next frame, as
+    // a change to the page's own elements would be; moves wait for the animation frame.
+    if (phase === PHASE.move || phase === PHASE.leave) {
+      applyRequests();
+      loop.wake();
+    } else {
+      loop.frame();
+    }
     if (phase === PHASE.down) e.preventDefault();
   }
 
