@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/Hash.hpp"
+#include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/SoundSystem.hpp"
 #include "platform/Stage.hpp"

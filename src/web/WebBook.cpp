@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/TextField.hpp"
 #include "web/CanvasText.hpp"
 
 namespace ebook {
