@@ -97,6 +97,20 @@ async function main() {
       report('a read button starts a Web Audio source', e.message);
     }
 
+    try {
+      const fill = 'root/UnitsArea/Book_data0/Unit3_A/Symbol54copy23_193';
+      await clickNode(page, 'root/UnitsArea/Book_data0/home_btn');
+      await clickNode(page, 'root/UnitsArea/index/btn2');
+      await clickNode(page, 'root/UnitsArea/Book_data0/Unit3_A/btn1');
+      await clickNode(page, `${fill}/inPut0`);
+      await page.keyboard.type('b');
+      const typed = await until(page, 'the letter in the field',
+        (p) => / text="b"$/.test(window.ebook.query(`state ${p}/inPut0`).trim()), 10000, fill);
+      report('keys typed in the browser reach the focused field', typed ? null : 'the field is empty');
+    } catch (e) {
+      report('keys typed in the browser reach the focused field', e.message);
+    }
+
     const names = fs.readdirSync(casesDir).filter((f) => f.endsWith('.txt')).sort();
     if (names.length === 0) report('replay scripts', `none in ${casesDir}`);
     for (const name of names) {

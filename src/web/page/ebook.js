@@ -405,6 +405,8 @@
     canvas.addEventListener('pointermove', (e) => onPointer(e, PHASE.move));
     canvas.addEventListener('pointerup', (e) => onPointer(e, PHASE.up));
     canvas.addEventListener('pointercancel', (e) => onPointer(e, PHASE.up));
+    // A press on the canvas must not take the focus from the text box that receives the typing.
+    canvas.addEventListener('mousedown', (e) => e.preventDefault());
     canvas.addEventListener('pointerleave', (e) => onPointer(e, PHASE.leave));
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('fullscreenchange', () => {
