@@ -32,6 +32,9 @@ struct MixChannel {
   // walks the active list.
   MixChannel* nextIncoming = nullptr;
   MixChannel* nextActive = nullptr;
+  // Callback only: frames left of the fade that follows a stop, or kNotFading.
+  static constexpr std::size_t kNotFading = ~std::size_t(0);
+  std::size_t fadeLeft = kNotFading;
 };
 
 }  // namespace ebook

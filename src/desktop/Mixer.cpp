@@ -1,6 +1,8 @@
 #include "desktop/Mixer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace ebook {
 
@@ -12,7 +14,15 @@ constexpr int kPrimeReads = 2;
 constexpr int kPumpReads = 4;
 }  // namespace
 
-Mixer::Mixer(std::string bookDir) : dir_(std::move(bookDir)) {}
+Mixer::Mixer(std::string bookDir) : dir_(std::move(bookDir)), fade_([] {
+  std::array<float, kFadeFrames> gains{};
+  for (std::size_t i = 0; i < kFadeFrames; ++i) gains[i] = fadeGain(i);
+  return gains;
+}()) {}
+
+float Mixer::fadeGain(std::size_t frame) {
+  return float(0.5 * (1.0 + std::cos(std::numbers::pi * double(frame + 1) / double(kFadeFrames))));
+}
 
 Mixer::~Mixer() = default;
 
@@ -100,21 +110,31 @@ void Mixer::mix(float* out, std::size_t frames) {
   adoptIncoming();
   MixChannel** link = &active_;
   while (MixChannel* ch = *link) {
-    bool drop = ch->stopRequested.load(std::memory_order_acquire);
-    if (!drop) {
-      const bool ended = ch->decodeEnded.load(std::memory_order_acquire);
-      ch->ring.addInto(out, frames);
-      drop = ended && ch->ring.readyFrames() == 0;
-    }
-    if (drop) {
+    if (addChannel(*ch, out, frames)) {
+      link = &ch->nextActive;
+    } else {
       *link = ch->nextActive;
       ch->released.store(true, std::memory_order_release);
-    } else {
-      link = &ch->nextActive;
     }
   }
-  std::transform(out, out + 2 * frames, out, [](float s) { return std::clamp(s, -1.0f, 1.0f); });
-  mixing_.store(active_ != nullptr, std::memory_order_release);
+  // The sum keeps its headroom in floating point until the limiter brings it within full scale.
+  limiter_.process(out, frames);
+  mixing_.store(active_ != nullptr || limiter_.holdsSound(), std::memory_order_release);
+}
+
+// Adds one channel's next frames; false once it has nothing more to give.
+bool Mixer::addChannel(MixChannel& ch, float* out, std::size_t frames) const {
+  if (ch.fadeLeft == MixChannel::kNotFading && ch.stopRequested.load(std::memory_order_acquire))
+    ch.fadeLeft = kFadeFrames;
+  if (ch.fadeLeft != MixChannel::kNotFading) {
+    const std::size_t n = std::min(frames, ch.fadeLeft);
+    const std::size_t added = ch.ring.addInto(out, n, fade_.data() + (kFadeFrames - ch.fadeLeft));
+    ch.fadeLeft -= n;
+    return added == n && ch.fadeLeft > 0;
+  }
+  const bool ended = ch.decodeEnded.load(std::memory_order_acquire);
+  ch.ring.addInto(out, frames);
+  return !(ended && ch.ring.readyFrames() == 0);
 }
 
 void Mixer::releaseAll() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "desktop/MixChannel.hpp"
+#include "desktop/MixLimiter.hpp"
 #include "platform/SoundSystem.hpp"
 
 namespace ebook {
@@ -18,6 +20,11 @@ namespace ebook {
 class Mixer : public SoundSystem {
  public:
   static constexpr int kRate = Mp3Decoder::kRate;
+  // A stopped channel fades out over this many frames (5 ms) rather than stopping on a step.
+  static constexpr std::size_t kFadeFrames = kRate / 200;
+  // The gain of each frame of that fade: a half cosine from unity to nothing, whose slope never adds
+  // a step larger than an audible tone's own.
+  static float fadeGain(std::size_t frame);
 
   explicit Mixer(std::string bookDir);
   ~Mixer() override;
@@ -29,7 +36,8 @@ class Mixer : public SoundSystem {
 
   // Decodes ahead for every channel that has room; false when no channel needs decoding any more.
   bool pump();
-  // Fills `out` with `frames` interleaved stereo frames: the sum of the sounding channels, clipped.
+  // Fills `out` with `frames` interleaved stereo frames: the sum of the sounding channels, limited to
+  // full scale.
   void mix(float* out, std::size_t frames);
   // The callback's part when there is no device: lets every channel go unheard.
   void releaseAll();
@@ -40,6 +48,7 @@ class Mixer : public SoundSystem {
   static void fill(MixChannel& ch, std::size_t targetFrames, int readBudget);
   void sweep() const;
   void adoptIncoming();
+  bool addChannel(MixChannel& ch, float* out, std::size_t frames) const;
 
   std::string dir_;
   ChannelId nextId_ = 1;
@@ -52,6 +61,8 @@ class Mixer : public SoundSystem {
   std::atomic<MixChannel*> incoming_{nullptr};
   // Callback only.
   MixChannel* active_ = nullptr;
+  MixLimiter limiter_{kRate};
+  const std::array<float, kFadeFrames> fade_;
   // Callback to any thread.
   std::atomic<bool> mixing_{false};
 };

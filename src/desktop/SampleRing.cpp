@@ -28,13 +28,22 @@ std::size_t SampleRing::readyFrames() const {
   return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed);
 }
 
-std::size_t SampleRing::addInto(float* out, std::size_t frames) {
+std::size_t SampleRing::addInto(float* out, std::size_t frames, const float* gains) {
   const std::size_t r = read_.load(std::memory_order_relaxed);
   const std::size_t n = std::min(frames, readyFrames());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t at = 2 * ((r + i) & mask_);
-    out[2 * i] += samples_[at];
-    out[2 * i + 1] += samples_[at + 1];
+  if (!gains) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = 2 * ((r + i) & mask_);
+      out[2 * i] += samples_[at];
+      out[2 * i + 1] += samples_[at + 1];
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = 2 * ((r + i) & mask_);
+      const float g = gains[i];
+      out[2 * i] += samples_[at] * g;
+      out[2 * i + 1] += samples_[at + 1] * g;
+    }
   }
   read_.store(r + n, std::memory_order_release);
   return n;

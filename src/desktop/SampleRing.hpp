@@ -18,8 +18,9 @@ class SampleRing {
   void commit(std::size_t frames);
   std::size_t freeFrames() const;
 
-  // Consumer: adds up to `frames` frames into `out` (interleaved stereo); returns how many it added.
-  std::size_t addInto(float* out, std::size_t frames);
+  // Consumer: adds up to `frames` frames into `out` (interleaved stereo), each scaled by its own entry
+  // of `gains` when given; returns how many it added.
+  std::size_t addInto(float* out, std::size_t frames, const float* gains = nullptr);
   std::size_t readyFrames() const;
 
  private:

@@ -134,7 +134,11 @@ TEST_F(MixerTest, ATruncatedFilePlaysWhatItHoldsAndEnds) {
   EXPECT_NEAR(double(soundingFrames(run(cut, Mixer::kRate / kPeriod))) / Mixer::kRate, 0.5, 0.1);
 }
 
-TEST_F(MixerTest, StopSilencesTheNextPeriodAndLeavesOthers) {
+// After a stop the channel fades out (5 ms, behind the limiter's look-ahead) within two periods.
+constexpr std::size_t kStopPeriods = 2;
+static_assert(kStopPeriods * kPeriod >= Mixer::kFadeFrames + MixLimiter::kLookAheadFrames);
+
+TEST_F(MixerTest, StopSilencesTheChannelWithinTwoPeriodsAndLeavesOthers) {
   Mixer m(dir_.string());
   const ChannelId a = m.play("media/mono.mp3");
   m.play("media/stereo.mp3");
@@ -145,7 +149,8 @@ TEST_F(MixerTest, StopSilencesTheNextPeriodAndLeavesOthers) {
   onlyStereo.play("media/stereo.mp3");
   const std::vector<float> tail = run(onlyStereo, 20);
   const std::vector<float> after = run(m, 10);
-  EXPECT_TRUE(std::equal(after.begin(), after.end(), tail.begin() + 2 * kPeriod * 10))
+  EXPECT_TRUE(std::equal(after.begin() + 2 * kPeriod * kStopPeriods, after.end(),
+                         tail.begin() + 2 * kPeriod * (10 + kStopPeriods)))
       << "what remains is the other channel alone";
 }
 
@@ -157,7 +162,7 @@ TEST_F(MixerTest, StopAllEndsEverythingStartedBeforeItEvenAMomentBefore) {
   m.stopAll();
   EXPECT_EQ(m.liveChannels(), 0u);
   const std::vector<float> s = run(m, 4);
-  EXPECT_EQ(soundingFrames(s), 0u);
+  EXPECT_LE(soundingFrames(s), Mixer::kFadeFrames + MixLimiter::kLookAheadFrames);
   m.play("media/stereo.mp3");
   EXPECT_GT(soundingFrames(run(m, 4)), 0u) << "a play after the stop-all sounds";
 }
@@ -172,7 +177,7 @@ TEST_F(MixerTest, StoppingAnUnknownOrFinishedChannelIsHarmless) {
   EXPECT_EQ(m.liveChannels(), 0u);
 }
 
-TEST_F(MixerTest, ManyChannelsSumAndClip) {
+TEST_F(MixerTest, ManyChannelsSumUpToFullScale) {
   Mixer m(dir_.string());
   for (int i = 0; i < 6; ++i) m.play("media/mono.mp3");
   EXPECT_EQ(m.liveChannels(), 6u);

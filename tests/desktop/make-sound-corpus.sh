@@ -29,14 +29,14 @@ lame --quiet -m m -b 64 "$tmp/m32.wav" mono32k.mp3
 tone 22050 1 0.05 440 0.5 "$tmp/blip.wav"
 lame --quiet -m m -b 48 "$tmp/blip.wav" blip50ms.mp3
 
-# Sines of 1 kHz for the resampler, near full scale, at the best rates the encoders allow.
+# Sines of 1 kHz for the resampler, near full scale, encoded as cleanly as the encoder allows.
 tone 44100 1 3 1000 0.9 "$tmp/s44.wav"
 lame --quiet -m m -b 320 -q 0 "$tmp/s44.wav" sine1k_44k.mp3
 tone 22050 1 3 1000 0.9 "$tmp/s22.wav"
-lame --quiet -m m -b 160 -q 0 "$tmp/s22.wav" sine1k_22k.mp3
+lame --quiet -m m -V 0 "$tmp/s22.wav" sine1k_22k.mp3
 
 # A loud sound, for the mixer under load and for a single sound that must pass unchanged.
-tone 44100 2 1 440 0.97 "$tmp/loud.wav"
+tone 44100 2 1 440 0.99 "$tmp/loud.wav"
 lame --quiet -b 192 "$tmp/loud.wav" loud.mp3
 
 # An hour of 44.1 kHz audio: one minute without an Info header, sixty times over (a stream dump, so
