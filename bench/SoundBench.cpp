@@ -1,5 +1,5 @@
-// play() to the first samples the audio callback can take, for a short and a long MP3: the cost
-// must not grow with the file's length.
+// play() to the first samples the audio callback can take, for a short and a long MP3, one behind a
+// 2.5 MB tag and one joined from two: the cost must not grow with the file's length or its tag.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -31,6 +31,8 @@ void PlayToFirstSamples(benchmark::State& state, const char* file) {
 
 BENCHMARK_CAPTURE(PlayToFirstSamples, mp3_1s, "tone1s.mp3")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PlayToFirstSamples, mp3_180s, "tone180s.mp3")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlayToFirstSamples, mp3_2500k_tag, "corpus/bigtag.mp3")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlayToFirstSamples, mp3_joined, "corpus/joined.mp3")->Unit(benchmark::kMicrosecond);
 
 // One device period of four playing channels: the decoding side and the audio callback together.
 void DecodeAndMixFourChannels(benchmark::State& state) {
