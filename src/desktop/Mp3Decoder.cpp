@@ -67,9 +67,15 @@ std::size_t Mp3Decoder::decode(float* out, std::size_t maxFrames, int& readBudge
   std::size_t written = 0;
   while (written < maxFrames && !ended_) {
     if (resampler_ && (pendingFrames_ > 0 || draining_)) {
+      const std::size_t before = pendingFrames_;
       const std::size_t made = resample(out + 2 * written, maxFrames - written);
       written += made;
-      if (made == 0 && draining_) finishDrain();
+      if (made > 0 || pendingFrames_ < before) continue;
+      // Nothing went in and nothing came out: the resampler is drained, or it failed.
+      if (draining_)
+        finishDrain();
+      else
+        finishInput();
       continue;
     }
     if (inputDone_) {

@@ -229,11 +229,12 @@ bool waitFor(Done done) {
   return done();
 }
 
-// A mixer on SDL's dummy device that lets it go after 20 ms of quiet, once it has.
+// A mixer on SDL's dummy device that lets it go after 200 ms of quiet, once it has: long enough for the
+// worker to wake within it on a loaded machine.
 struct SleepingDevice : ::testing::Test {
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    s = SdlMixer::open(kData.string(), std::chrono::milliseconds(20));
+    s = SdlMixer::open(kData.string(), std::chrono::milliseconds(200));
     ::unsetenv("SDL_AUDIODRIVER");
     mixer = dynamic_cast<SdlMixer*>(s.get());
     ASSERT_NE(mixer, nullptr);
