@@ -55,9 +55,11 @@ wait "$book_pid"
 book_pid=""
 [ -s "$work/ebook.log" ] && { echo "the e-book printed:"; cat "$work/ebook.log"; }
 
-# The stretches of sound in the device's float stereo stream (left channel): length, pitch at the start
-# and before the end (rising zero crossings in a second), the largest step between frames before its
-# last 20 ms and in them (and the silence after). Passes when the first is the whole joined file and the second ends on a fade.
+# The stretches of sound in the device's float stereo stream (left channel; a pause under 100 ms, as
+# between the parts of the joined file, does not end one): length, pitch at the start and before the
+# end (rising zero crossings in a second), the largest step between frames before its last 20 ms and
+# in them (and the silence after). The joined file's parts end on steps of their own (their tones
+# stop mid-wave); the cut narration must not. Passes when the first is the whole joined file and the second ends on a fade.
 od -An -v -f -w8 "$work/audio.raw" | awk -v rate=48000 '
   function abs(v) { return v < 0 ? -v : v }
   function report(   k, own, tail, early, late) {
@@ -80,7 +82,7 @@ od -An -v -f -w8 "$work/audio.raw" | awk -v rate=48000 '
   {
     s = $1
     if (abs(s) > 1e-4) quiet = 0
-    else if (n > 0 && ++quiet > rate / 50) { report(); n = 0; c = 0; delete st; delete cr; next }
+    else if (n > 0 && ++quiet > rate / 10) { report(); n = 0; c = 0; delete st; delete cr; next }
     if (n == 0) { if (abs(s) <= 1e-4) next; prev = s }
     n++
     st[n] = abs(s - prev)
