@@ -145,7 +145,8 @@ TEST(MixerCorpus, AStopFadesOutOverFiveMillisecondsWithoutAStep) {
   const float ownStep = largestStep(s, before / 2, before);
   float peak = 0;
   for (std::size_t f = before / 2; f < before; ++f) peak = std::max(peak, std::fabs(s[2 * f]));
-  EXPECT_LE(largestStep(s, before - 1, s.size() / 2), ownStep) << "no click: no step beyond the tone's own";
+  // The encoded tone's own steps vary by a fraction of a percent over time; a click is many times it.
+  EXPECT_LE(largestStep(s, before - 1, s.size() / 2), ownStep * 1.01f) << "no click: no step beyond the tone's own";
   // What was in the look-ahead plays as it was; then the level falls along the fade to nothing.
   const std::size_t fadeStart = before + MixLimiter::kLookAheadFrames;
   float fadeFirstHalf = 0;
@@ -169,7 +170,7 @@ TEST(MixerCorpus, StopAllFadesEveryChannel) {
   m.stopAll();
   const std::vector<float> after = mixFor(m, 4 * kPeriod);
   s.insert(s.end(), after.begin(), after.end());
-  EXPECT_LE(largestStep(s, before - 1, s.size() / 2), largestStep(s, 0, before));
+  EXPECT_LE(largestStep(s, before - 1, s.size() / 2), largestStep(s, 0, before) * 1.01f);
   const std::size_t silentFrom = before + MixLimiter::kLookAheadFrames + Mixer::kFadeFrames;
   EXPECT_TRUE(std::all_of(s.begin() + std::ptrdiff_t(2 * silentFrom), s.end(), [](float v) { return v == 0; }));
 }
