@@ -1,7 +1,9 @@
 #include "desktop/CairoRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "desktop/RowWindows.hpp"
 #include "desktop/TextPainter.hpp"
 #include "platform/ImageNode.hpp"
 #include "platform/ShapeNode.hpp"
@@ -31,16 +33,47 @@ bool touches(const cairo_region_t* clip, const Rect& r) {
   return cairo_region_contains_rectangle(clip, &px) != CAIRO_REGION_OVERLAP_OUT;
 }
 
-void drawImage(cairo_t* cr, cairo_surface_t* img, const ImageSpec& spec, double alpha) {
+void paintImage(cairo_t* cr, cairo_surface_t* img, double alpha) {
   const double w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
-  cairo_translate(cr, spec.box.left, spec.box.top);
-  if (spec.box.width() > 0 && spec.box.height() > 0) cairo_scale(cr, spec.box.width() / w, spec.box.height() / h);
   cairo_set_source_surface(cr, img, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no fading at the edges
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_clip(cr);
   cairo_paint_with_alpha(cr, alpha);
+}
+
+// A picture on whole pixels at its own size is copied; any other is resampled over whole rows of its
+// box (see RowWindows.hpp) into a temporary surface, then copied.
+void drawImage(cairo_t* cr, cairo_surface_t* img, const ImageSpec& spec, double alpha, int outputWidth, int outputHeight) {
+  const double w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+  cairo_matrix_t place;  // the picture's pixels to output pixels
+  cairo_get_matrix(cr, &place);
+  cairo_matrix_translate(&place, spec.box.left, spec.box.top);
+  if (spec.box.width() > 0 && spec.box.height() > 0) cairo_matrix_scale(&place, spec.box.width() / w, spec.box.height() / h);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  const bool copied = place.xx == 1 && place.yy == 1 && place.xy == 0 && place.yx == 0 &&
+                      place.x0 == std::floor(place.x0) && place.y0 == std::floor(place.y0) && alpha >= 1;
+  if (copied) {
+    cairo_set_source_surface(cr, img, place.x0, place.y0);
+    cairo_rectangle(cr, place.x0, place.y0, w, h);
+    cairo_fill(cr);
+  } else {
+    const Rect box = Matrix{place.xx, place.yx, place.xy, place.yy, place.x0, place.y0}.apply(Rect::ofSize(0, 0, w, h));
+    for (const RowWindow& win : rowWindows(cr, box, outputWidth, outputHeight)) {
+      cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, win.width, win.height);
+      cairo_t* c = cairo_create(part);
+      const cairo_matrix_t into = intoWindow(place, win);
+      cairo_set_matrix(c, &into);
+      paintImage(c, img, alpha);
+      cairo_destroy(c);
+      cairo_set_source_surface(cr, part, win.left, win.top);
+      cairo_paint(cr);
+      cairo_surface_destroy(part);
+    }
+  }
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -75,8 +108,10 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
     fit_ = FitTransform::of(stage_.info().width, stage_.info().height, w, h);
     // Masks of one byte a pixel: enough for texts covering the whole output.
     text_->setMaskBudget(std::size_t(w) * std::size_t(h));
+    text_->setOutputSize(w, h);
     // A quarter of that holds the curved shapes of a busy page; more only raises the peak memory.
     shapes_.setMaskBudget(std::size_t(w) * std::size_t(h) / 4);
+    shapes_.setOutputSize(w, h);
   }
   if (upToDate()) return {};
   revision_ = stage_.revision();
@@ -207,9 +242,9 @@ void CairoRenderer::drawItem(cairo_t* cr, const DisplayItem& item, double alpha,
   drawOwn(cr, item, 1);
   drawRange(cr, self + 1, item.end, 1, clip);
   cairo_pattern_t* group = cairo_pop_group(cr);
-  adjustBrightness(group, item.brightness);
+  adjustColours(group, item.brightness, alpha * item.alpha);
   cairo_set_source(cr, group);
-  cairo_paint_with_alpha(cr, alpha * item.alpha);
+  cairo_paint(cr);
   cairo_pattern_destroy(group);
   cairo_restore(cr);
 }
@@ -222,7 +257,7 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
     case NodeKind::Shape: shapes_.draw(cr, static_cast<const ShapeNode*>(item.node)->spec(), alpha, stillSinceShown(item)); break;
     case NodeKind::Image: {
       const auto* node = static_cast<const ImageNode*>(item.node);
-      if (cairo_surface_t* img = images_.get(node->spec().source)) drawImage(cr, img, node->spec(), alpha);
+      if (cairo_surface_t* img = images_.get(node->spec().source)) drawImage(cr, img, node->spec(), alpha, width_, height_);
       break;
     }
     case NodeKind::Text: {
@@ -237,15 +272,18 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
   cairo_restore(cr);
 }
 
-// Every colour channel times (1 + brightness), alpha unchanged: on premultiplied pixels that is the
-// same factor on the stored channels.
-void CairoRenderer::adjustBrightness(cairo_pattern_t* group, double brightness) {
+// Every colour channel times (1 + brightness), then every channel times the opacity. Done here rather
+// than by cairo's paint with alpha, whose rounding depends on the shape of the clip: a group must
+// give the same pixels in a redraw of a few changed pixels as in a full one.
+void CairoRenderer::adjustColours(cairo_pattern_t* group, double brightness, double opacity) {
   cairo_surface_t* s = nullptr;
-  if (brightness == 0 || cairo_pattern_get_surface(group, &s) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32)
+  if (cairo_pattern_get_surface(group, &s) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32)
     return;
+  const auto bright = std::uint32_t(std::lround(std::max(0.0, 1 + brightness) * 256));
+  const auto alpha = std::uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
+  if (bright == 256 && alpha == 256) return;
   cairo_surface_flush(s);
-  const double k = std::max(0.0, 1 + brightness);
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const int stride = cairo_image_surface_get_stride(s);
   unsigned char* data = cairo_image_surface_get_data(s);
@@ -253,11 +291,13 @@ void CairoRenderer::adjustBrightness(cairo_pattern_t* group, double brightness) 
     auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
     for (int x = 0; x < w; ++x) {
       const std::uint32_t p = row[x];
+      if (p == 0) continue;
       const std::uint32_t a = p >> 24;
-      const auto scale = [&](int shift) {
-        return std::min<std::uint32_t>(a, std::uint32_t(std::lround(double((p >> shift) & 0xFF) * k))) << shift;
+      const auto channel = [&](int shift) {
+        const std::uint32_t c = std::min(a, (((p >> shift) & 0xFF) * bright + 128) >> 8);
+        return ((c * alpha + 128) >> 8) << shift;
       };
-      row[x] = (a << 24) | scale(16) | scale(8) | scale(0);
+      row[x] = (((a * alpha + 128) >> 8) << 24) | channel(16) | channel(8) | channel(0);
     }
   }
   cairo_surface_mark_dirty(s);

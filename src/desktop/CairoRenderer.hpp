@@ -49,7 +49,7 @@ class CairoRenderer {
   void drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip);
   void drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip);
   void drawOwn(cairo_t* cr, const DisplayItem& item, double alpha);
-  static void adjustBrightness(cairo_pattern_t* group, double brightness);
+  static void adjustColours(cairo_pattern_t* group, double brightness, double opacity);
   void rememberShownMatrices();
   bool moving(const DisplayItem& item) const;
   bool stillSinceShown(const DisplayItem& item) const;

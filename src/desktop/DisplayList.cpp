@@ -78,6 +78,13 @@ Rect coverOfShape(const ShapeSpec& spec, const Matrix& m) {
   return m.apply(spec.bounds());
 }
 
+// A matrix squashing its space to a line or a point (a clip scaled to 0 as it pops up) paints
+// nothing, and cairo refuses it for good: every later drawing on the context would be lost.
+bool flattened(const Matrix& m) {
+  const double det = m.a * m.d - m.b * m.c;
+  return !std::isfinite(det) || std::abs(det) < 1e-12 || !std::isfinite(m.tx) || !std::isfinite(m.ty);
+}
+
 }  // namespace
 
 void DisplayList::build(Stage& stage, const Matrix& toOutput, TextPainter& text, ImageCache& images) {
@@ -95,6 +102,10 @@ int DisplayList::add(const Node& n, const Matrix& parent, Stage& stage, TextPain
   item.node = &n;
   item.kind = n.kind();
   item.m = parent * n.localMatrix();
+  if (flattened(item.m)) {
+    items_.pop_back();
+    return 0;
+  }
   item.alpha = std::min(n.alpha(), 1.0);
   item.brightness = n.colorAdjust().brightness;
   Own own;

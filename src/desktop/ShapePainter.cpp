@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "desktop/LeastRecent.hpp"
+#include "desktop/PixelBoxes.hpp"
+#include "desktop/RowWindows.hpp"
 
 namespace ebook {
 
@@ -65,21 +68,36 @@ void setStrokeStyle(cairo_t* cr, const ShapeSpec& s) {
   cairo_set_line_cap(cr, box ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
 }
 
-void drawStraight(cairo_t* cr, const ShapeSpec& s, double alpha) {
-  shapePath(cr, s);
-  if (filled(s)) {
-    setSource(cr, *s.paint.fill, alpha);
-    cairo_fill_preserve(cr);
-  }
+// An axis-aligned plain rectangle: its fill, and its stroke as the band between two boxes (mitred corners).
+void drawPlainRect(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m) {
+  const Rect r = s.bounds();
+  if (filled(s)) paintBoxes(cr, m, *s.paint.fill, alpha, r, {});
   if (stroked(s)) {
-    setSource(cr, *s.paint.stroke, alpha);
-    setStrokeStyle(cr, s);
-    cairo_stroke_preserve(cr);
+    const double h = s.paint.strokeWidth / 2;
+    const Rect inner{r.left + h, r.top + h, r.right - h, r.bottom - h};
+    paintBoxes(cr, m, *s.paint.stroke, alpha, {r.left - h, r.top - h, r.right + h, r.bottom + h},
+               inner.width() > 0 && inner.height() > 0 ? inner : Rect{});
   }
-  cairo_new_path(cr);
 }
 
-// An axis-aligned plain rectangle fills and strokes as whole boxes, which is cheap already.
+// The coverage of the shape's fill or stroke placed by `place` in a mask of w x h pixels.
+cairo_surface_t* coverage(const ShapeSpec& s, const cairo_matrix_t& place, int w, int h, double tolerance, bool stroke) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_tolerance(cr, tolerance);
+  cairo_set_matrix(cr, &place);
+  shapePath(cr, s);
+  if (stroke) {
+    setStrokeStyle(cr, s);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  return surface;
+}
+
+// An axis-aligned plain rectangle is painted as boxes, which is cheap already.
 bool rectilinear(const ShapeSpec& s, const cairo_matrix_t& m) {
   return s.kind == ShapeSpec::Kind::Rect && s.radius <= 0 && m.xy == 0 && m.yx == 0;
 }
@@ -135,8 +153,13 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const Rect box = deviceBounds(s, m);
-  if (box.empty() || rectilinear(s, m) || box.width() * box.height() > kMaxMaskedPixels) {
-    drawStraight(cr, s, alpha);
+  if (box.empty()) return;
+  if (rectilinear(s, m)) {
+    drawPlainRect(cr, s, alpha, m);
+    return;
+  }
+  if (box.width() * box.height() > kMaxMaskedPixels) {
+    drawRows(cr, s, alpha, m, box);
     return;
   }
   // The masks hold the shape at its place within a pixel, and are composited on whole pixels.
@@ -168,24 +191,30 @@ std::unique_ptr<ShapePainter::Masks> ShapePainter::rasterise(const ShapeSpec& s,
   const int w = int(std::ceil(box.right)) + 1 - masks->x0, h = int(std::ceil(box.bottom)) + 1 - masks->y0;
   const cairo_matrix_t place{at.xx, at.yx, at.xy, at.yy, at.x0 - masks->x0, at.y0 - masks->y0};
   const auto paint = [&](bool stroke) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_tolerance(cr, tolerance);
-    cairo_set_matrix(cr, &place);
-    shapePath(cr, s);
-    if (stroke) {
-      setStrokeStyle(cr, s);
-      cairo_stroke(cr);
-    } else {
-      cairo_fill(cr);
-    }
-    cairo_destroy(cr);
+    cairo_surface_t* surface = coverage(s, place, w, h, tolerance, stroke);
     masks->bytes += std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(h);
     return surface;
   };
   if (filled(s)) masks->fill = paint(false);
   if (stroked(s)) masks->stroke = paint(true);
   return masks;
+}
+
+// A large shape is rasterised over whole rows of its box (see RowWindows.hpp).
+void ShapePainter::drawRows(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m, const Rect& box) const {
+  const double tolerance = cairo_get_tolerance(cr);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  for (const RowWindow& w : rowWindows(cr, box, outputWidth_, outputHeight_)) {
+    for (const bool stroke : {false, true}) {
+      if (!(stroke ? stroked(s) : filled(s))) continue;
+      cairo_surface_t* mask = coverage(s, intoWindow(m, w), w.width, w.height, tolerance, stroke);
+      setSource(cr, stroke ? *s.paint.stroke : *s.paint.fill, alpha);
+      cairo_mask_surface(cr, mask, w.left, w.top);
+      cairo_surface_destroy(mask);
+    }
+  }
+  cairo_restore(cr);
 }
 
 void ShapePainter::drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x,

@@ -30,17 +30,21 @@ class ShapePainter {
   void endFrame();
   // The bytes of masks kept for later frames.
   void setMaskBudget(std::size_t bytes) { maskBudget_ = bytes; }
+  // The output's pixels, across which a large shape is rasterised.
+  void setOutputSize(int width, int height) { outputWidth_ = width, outputHeight_ = height; }
   std::size_t maskBytes() const { return maskBytes_; }
 
  private:
   struct Masks;
   std::unique_ptr<Masks> rasterise(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) const;
+  void drawRows(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m, const Rect& box) const;
   void drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x, double y) const;
 
   std::unordered_map<std::string, std::unique_ptr<Masks>> masks_;
   std::size_t maskBytes_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;
 };
 
 }  // namespace ebook

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "desktop/LeastRecent.hpp"
+#include "desktop/PixelBoxes.hpp"
+#include "desktop/RowWindows.hpp"
 #include "platform/Hash.hpp"
 #include "platform/Utf8.hpp"
 
@@ -20,6 +22,8 @@ constexpr double kMaxSteps = 3 * kStepsPerOctave;  // moving texts are rasterise
 constexpr double kMinStretch = 1.0 / 64;
 constexpr int kMaskPad = 2;
 constexpr const char* kFallbackFamily = "DejaVu Sans";
+constexpr double kFieldLineWidth = 1.5;
+constexpr Color kSelectionColor{0.55, 0.75, 1.0, 0.6};
 
 Rect fromPango(const PangoRectangle& r) {
   return Rect::ofSize(double(r.x) / PANGO_SCALE, double(r.y) / PANGO_SCALE, double(r.width) / PANGO_SCALE,
@@ -177,15 +181,30 @@ void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const Ed
   }
   const Rect box = measure(spec);
   cairo_save(cr);
-  cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
-  if (spec.boxFill) {
-    setSource(cr, *spec.boxFill, alpha);
-    cairo_fill_preserve(cr);
-  }
-  if (spec.boxStroke) {
-    setSource(cr, *spec.boxStroke, alpha);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke_preserve(cr);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double h = kFieldLineWidth / 2;
+  const Rect inner{box.left + h, box.top + h, box.right - h, box.bottom - h};
+  if (m.xy == 0 && m.yx == 0) {
+    if (spec.boxFill) paintBoxes(cr, m, *spec.boxFill, alpha, box, {});
+    if (spec.boxStroke) paintBoxes(cr, m, *spec.boxStroke, alpha, {box.left - h, box.top - h, box.right + h, box.bottom + h}, inner);
+    // Clipped to the whole pixels within the box, a clip that does not shade what it cuts.
+    const Rect px = Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.apply(box);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, std::ceil(px.left), std::ceil(px.top), std::floor(px.right) - std::ceil(px.left),
+                    std::floor(px.bottom) - std::ceil(px.top));
+    cairo_set_matrix(cr, &m);
+  } else {
+    cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
+    if (spec.boxFill) {
+      setSource(cr, *spec.boxFill, alpha);
+      cairo_fill_preserve(cr);
+    }
+    if (spec.boxStroke) {
+      setSource(cr, *spec.boxStroke, alpha);
+      cairo_set_line_width(cr, kFieldLineWidth);
+      cairo_stroke_preserve(cr);
+    }
   }
   cairo_clip(cr);
   if (editing) drawSelection(cr, spec, l, *editing, alpha);
@@ -194,6 +213,8 @@ void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const Ed
   cairo_restore(cr);
 }
 
+// Every text is composited from a coverage mask: glyphs drawn straight are shaded a little
+// differently wherever a clip cuts them, and a redraw of a few changed pixels must match a full one.
 void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha, bool moving) {
   if (spec.value.empty()) return;
   const Point at = layoutOrigin(spec, l);
@@ -206,72 +227,126 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
   }
   const bool uniform = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
   if (!uniform) {
-    cairo_move_to(cr, at.x, at.y);
-    pango_cairo_show_layout(cr, l.layout);
+    drawTurned(cr, l, at, m);
     return;
   }
   double x = at.x, y = at.y;
   cairo_user_to_device(cr, &x, &y);
+  const int px = int(std::round(x)), py = int(std::round(y));
+  std::unique_ptr<Mask> once;
+  const MaskArea whole = maskArea(l, m.xx);
+  // A text larger than the output (a very long one) gets a mask of the part the output shows, never kept.
+  const bool huge = double(whole.width) * whole.height > double(outputWidth_) * outputHeight_;
+  const Mask& k = huge ? *(once = makeMask(l, m.xx, false, visiblePart(whole, px, py)))
+                       : maskOnSecondSight(keyOf(spec), l, m.xx, once);
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  if (const Mask* k = maskOnSecondSight(keyOf(spec), l, m.xx)) {
-    cairo_mask_surface(cr, k->surface, std::round(x) + k->x0, std::round(y) + k->y0);
-  } else {
-    // Drawn as its mask would be, on the same whole pixel, so the later frames match this one.
-    cairo_translate(cr, std::round(x), std::round(y));
-    cairo_scale(cr, m.xx, m.xx);
-    pango_cairo_show_layout(cr, l.layout);
+  cairo_mask_surface(cr, k.surface, px + k.x0, py + k.y0);
+  cairo_restore(cr);
+}
+
+// The pixels of a mask of the layout at `scale`, from the layout origin.
+TextPainter::MaskArea TextPainter::maskArea(const Layout& l, double scale) {
+  MaskArea a;
+  a.x0 = int(std::floor(l.ink.left * scale)) - kMaskPad;
+  a.y0 = int(std::floor(l.ink.top * scale)) - kMaskPad;
+  a.width = std::max(1, int(std::ceil(l.ink.right * scale)) + kMaskPad - a.x0);
+  a.height = std::max(1, int(std::ceil(l.ink.bottom * scale)) + kMaskPad - a.y0);
+  return a;
+}
+
+// The part of `whole` that falls on the output with the layout origin on output pixel (x, y).
+TextPainter::MaskArea TextPainter::visiblePart(const MaskArea& whole, int x, int y) const {
+  const int left = std::max(whole.x0, -x), top = std::max(whole.y0, -y);
+  const int right = std::min(whole.x0 + whole.width, outputWidth_ - x), bottom = std::min(whole.y0 + whole.height, outputHeight_ - y);
+  return {left, top, std::max(1, right - left), std::max(1, bottom - top)};
+}
+
+// A text seen once (most of a new page) does not keep its mask; one drawn again does.
+const TextPainter::Mask& TextPainter::maskOnSecondSight(const std::string& key, const Layout& l, double scale,
+                                                        std::unique_ptr<Mask>& once) {
+  const std::string id = key + '\0' + std::to_string(scale);
+  if (masks_.contains(id) || !seenOnce_.insert(id).second) return mask(key, l, scale, false);
+  once = makeMask(l, scale, false, maskArea(l, scale));
+  return *once;
+}
+
+// Drawn through temporary masks over whole rows of the output (see RowWindows.hpp).
+void TextPainter::throughRows(cairo_t* cr, const Rect& box, const std::function<void(cairo_t*)>& paint) const {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  for (const RowWindow& w : rowWindows(cr, box, outputWidth_, outputHeight_)) {
+    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w.width, w.height);
+    cairo_t* c = cairo_create(coverage);
+    cairo_translate(c, -w.left, -w.top);
+    paint(c);
+    cairo_destroy(c);
+    cairo_mask_surface(cr, coverage, w.left, w.top);
+    cairo_surface_destroy(coverage);
   }
   cairo_restore(cr);
 }
 
-// A text seen once (most of a new page) costs less drawn straight; one drawn again gets a mask.
-const TextPainter::Mask* TextPainter::maskOnSecondSight(const std::string& key, const Layout& l, double scale) {
-  const std::string id = key + '\0' + std::to_string(scale);
-  if (masks_.contains(id) || !seenOnce_.insert(id).second) return &mask(key, l, scale, false);
-  return nullptr;
+// A turned or unevenly scaled text that keeps still is drawn sharp, its glyphs rasterised at its matrix.
+void TextPainter::drawTurned(cairo_t* cr, const Layout& l, Point at, const cairo_matrix_t& m) const {
+  const Rect ink = translated(l.ink, at);
+  const Rect box = Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.apply(Rect{ink.left - 1, ink.top - 1, ink.right + 1, ink.bottom + 1});
+  throughRows(cr, box, [&](cairo_t* c) {
+    cairo_transform(c, &m);
+    cairo_move_to(c, at.x, at.y);
+    pango_cairo_show_layout(c, l.layout);
+  });
 }
 
 void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at,
                                 const cairo_matrix_t& m) {
   const double scale = stretchedMaskScale(m);
   if (scale <= 0) return;
+  const MaskArea whole = maskArea(l, scale);
+  if (double(whole.width) * whole.height > double(outputWidth_) * outputHeight_) {
+    drawTurned(cr, l, at, m);  // too large to keep a mask of
+    return;
+  }
   // Filled as outlines: glyph images of a passing scale would stay in cairo's glyph caches.
   const Mask& k = mask(key, l, scale, true);
-  cairo_save(cr);
-  cairo_translate(cr, at.x, at.y);
-  cairo_scale(cr, 1 / scale, 1 / scale);
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(k.surface);
-  cairo_matrix_t origin;
-  cairo_matrix_init_translate(&origin, -k.x0, -k.y0);
-  cairo_pattern_set_matrix(p, &origin);
-  // It shrinks by a fifth at most: bilinear is as good as finer filters, and cheaper.
-  cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-  cairo_mask(cr, p);
-  cairo_pattern_destroy(p);
-  cairo_restore(cr);
+  cairo_matrix_t place = m;  // the mask's pixels to output pixels
+  cairo_matrix_translate(&place, at.x, at.y);
+  cairo_matrix_scale(&place, 1 / scale, 1 / scale);
+  cairo_matrix_translate(&place, k.x0, k.y0);
+  const Rect maskBox = Rect::ofSize(0, 0, cairo_image_surface_get_width(k.surface), cairo_image_surface_get_height(k.surface));
+  throughRows(cr, Matrix{place.xx, place.yx, place.xy, place.yy, place.x0, place.y0}.apply(maskBox), [&](cairo_t* c) {
+    cairo_transform(c, &place);
+    cairo_set_source_surface(c, k.surface, 0, 0);
+    // It shrinks by a fifth at most: bilinear is as good as finer filters, and cheaper.
+    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_BILINEAR);
+    cairo_paint(c);
+  });
+}
+
+std::unique_ptr<TextPainter::Mask> TextPainter::makeMask(const Layout& l, double scale, bool outlines,
+                                                        const MaskArea& area) const {
+  auto k = std::make_unique<Mask>();
+  k->x0 = area.x0;
+  k->y0 = area.y0;
+  k->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, area.width, area.height);
+  cairo_t* m = cairo_create(k->surface);
+  cairo_translate(m, -k->x0, -k->y0);
+  cairo_scale(m, scale, scale);
+  if (outlines) {
+    pango_cairo_layout_path(m, l.layout);
+    cairo_fill(m);
+  } else {
+    pango_cairo_show_layout(m, l.layout);
+  }
+  cairo_destroy(m);
+  k->bytes = std::size_t(cairo_image_surface_get_stride(k->surface)) * std::size_t(area.height);
+  return k;
 }
 
 const TextPainter::Mask& TextPainter::mask(const std::string& key, const Layout& l, double scale, bool outlines) {
   std::unique_ptr<Mask>& slot = masks_[key + '\0' + std::to_string(scale)];
   if (!slot) {
-    slot = std::make_unique<Mask>();
-    slot->x0 = int(std::floor(l.ink.left * scale)) - kMaskPad;
-    slot->y0 = int(std::floor(l.ink.top * scale)) - kMaskPad;
-    const int w = int(std::ceil(l.ink.right * scale)) + kMaskPad - slot->x0;
-    const int h = int(std::ceil(l.ink.bottom * scale)) + kMaskPad - slot->y0;
-    slot->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1));
-    cairo_t* m = cairo_create(slot->surface);
-    cairo_translate(m, -slot->x0, -slot->y0);
-    cairo_scale(m, scale, scale);
-    if (outlines) {
-      pango_cairo_layout_path(m, l.layout);
-      cairo_fill(m);
-    } else {
-      pango_cairo_show_layout(m, l.layout);
-    }
-    cairo_destroy(m);
-    slot->bytes = std::size_t(cairo_image_surface_get_stride(slot->surface)) * std::size_t(std::max(h, 1));
+    slot = makeMask(l, scale, outlines, maskArea(l, scale));
     maskBytes_ += slot->bytes;
   }
   slot->lastUse = frame_;
@@ -282,8 +357,12 @@ void TextPainter::drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, 
   PangoRectangle pos;
   pango_layout_get_cursor_pos(l.layout, int(byteIndex(spec.value, caret)), &pos, nullptr);
   const Rect r = translated(fromPango(pos), layoutOrigin(spec, l));
+  const double half = std::max(1.5, spec.style.size / 16) / 2;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (paintBoxes(cr, m, spec.style.color, alpha, {r.left - half, r.top, r.left + half, r.bottom}, {})) return;
   setSource(cr, spec.style.color, alpha);
-  cairo_set_line_width(cr, std::max(1.5, spec.style.size / 16));
+  cairo_set_line_width(cr, 2 * half);
   cairo_move_to(cr, r.left, r.top);
   cairo_line_to(cr, r.left, r.bottom);
   cairo_stroke(cr);
@@ -297,8 +376,12 @@ void TextPainter::drawSelection(cairo_t* cr, const TextSpec& spec, const Layout&
   pango_layout_get_cursor_pos(l.layout, int(byteIndex(spec.value, std::min(editing.caret, editing.anchor))), &from, nullptr);
   pango_layout_get_cursor_pos(l.layout, int(byteIndex(spec.value, std::max(editing.caret, editing.anchor))), &to, nullptr);
   const Rect a = translated(fromPango(from), layoutOrigin(spec, l)), b = translated(fromPango(to), layoutOrigin(spec, l));
-  cairo_set_source_rgba(cr, 0.55, 0.75, 1.0, 0.6 * alpha);
-  cairo_rectangle(cr, a.left, a.top, b.left - a.left, a.height());
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const Rect band{std::min(a.left, b.left), a.top, std::max(a.left, b.left), a.bottom};
+  if (paintBoxes(cr, m, kSelectionColor, alpha, band, {})) return;
+  setSource(cr, kSelectionColor, alpha);
+  cairo_rectangle(cr, band.left, band.top, band.width(), band.height());
   cairo_fill(cr);
 }
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,8 @@ class TextPainter {
   void endFrame();
   // The bytes of masks kept for later frames.
   void setMaskBudget(std::size_t bytes) { maskBudget_ = bytes; }
+  // The output's pixels, across which a moving text is resampled.
+  void setOutputSize(int width, int height) { outputWidth_ = width, outputHeight_ = height; }
 
  private:
   struct Layout;
@@ -56,17 +59,26 @@ class TextPainter {
   void drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at, const cairo_matrix_t& m);
   void drawCaret(cairo_t* cr, const TextSpec& spec, const Layout& l, std::size_t caret, double alpha);
   void drawSelection(cairo_t* cr, const TextSpec& spec, const Layout& l, const Editing& editing, double alpha);
+  void drawTurned(cairo_t* cr, const Layout& l, Point at, const cairo_matrix_t& m) const;
+  void throughRows(cairo_t* cr, const Rect& box, const std::function<void(cairo_t*)>& paint) const;
   const Mask& mask(const std::string& key, const Layout& l, double scale, bool outlines);
-  const Mask* maskOnSecondSight(const std::string& key, const Layout& l, double scale);
+  const Mask& maskOnSecondSight(const std::string& key, const Layout& l, double scale, std::unique_ptr<Mask>& once);
+  struct MaskArea {
+    int x0 = 0, y0 = 0, width = 1, height = 1;
+  };
+  static MaskArea maskArea(const Layout& l, double scale);
+  MaskArea visiblePart(const MaskArea& whole, int x, int y) const;
+  std::unique_ptr<Mask> makeMask(const Layout& l, double scale, bool outlines, const MaskArea& area) const;
   static std::string keyOf(const TextSpec& spec);
 
   PangoContext* context_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
-  std::unordered_set<std::string> seenOnce_;  // drawn once without a mask
+  std::unordered_set<std::string> seenOnce_;  // drawn once, the mask not kept
   std::size_t maskBytes_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;
 };
 
 }  // namespace ebook
