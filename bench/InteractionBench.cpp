@@ -66,8 +66,9 @@ void PageTurn(benchmark::State& state) {
 }
 BENCHMARK(PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Unit 1 page 1: its eight key-word buttons clicked in turn, each stopping the word before.
-void ReadToFirstSamples(benchmark::State& state) {
+// Unit 1 page 1: its eight key-word buttons clicked in turn, each stopping the word before; to a
+// channel sounding in the mixer (in-process; desktop.sh times the first non-zero sample written).
+void ReadToChannelSounding(benchmark::State& state) {
   if (!bench::sample().book) return state.SkipWithError("the sample book does not load");
   ebook::Mixer mixer(bench::sample().book->dir);
   auto s = bench::openAt(1, 1, &mixer);
@@ -85,13 +86,13 @@ void ReadToFirstSamples(benchmark::State& state) {
     state.SetIterationTime(took);
     times.push_back(took);
     // The spoken words open with a little silence: a sounding channel is what counts.
-    if (mixer.liveChannels() == 0) return state.SkipWithError("no narration: make the sample media (ebook-media book)");
+    if (mixer.liveChannels() == 0) return state.SkipWithError("no narration: set EBOOK_BENCH_BOOK to a copy of the book with its media made");
     mixer.pump();
     s->advance(100);
     word = (word + 1) % 8;
   }
   state.counters["median_us"] = median(times) * 1e6;
 }
-BENCHMARK(ReadToFirstSamples)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadToChannelSounding)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

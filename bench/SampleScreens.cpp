@@ -1,5 +1,6 @@
 #include "SampleScreens.hpp"
 
+#include <cstdlib>
 #include <string>
 
 #include "content/Registry.hpp"
@@ -9,7 +10,10 @@
 namespace bench {
 
 const SampleBook& sample() {
-  static const SampleBook b{ebook::loadBook(std::string(EBOOK_SOURCE_DIR) + "/book").book, ebook::makeRegistry()};
+  // EBOOK_BENCH_BOOK names a copy with its media made (desktop.sh makes one); else the repository's.
+  const char* dir = std::getenv("EBOOK_BENCH_BOOK");
+  static const SampleBook b{ebook::loadBook(dir ? std::string(dir) : std::string(EBOOK_SOURCE_DIR) + "/book").book,
+                            ebook::makeRegistry()};
   return b;
 }
 

@@ -1,6 +1,7 @@
 // Stage points for driving the real e-book from outside: runs a replay script from standard input
 // against the sample book and answers `point NAME PATH` lines with `NAME X Y`, the stage point where
-// the scripted pointer would act on PATH at that moment.
+// the scripted pointer would act on PATH at that moment. A PATH of `class:NAME/REST` starts at the
+// first node of class NAME.
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -30,6 +31,11 @@ int main() {
         return 2;
       }
       continue;
+    }
+    if (path.rfind("class:", 0) == 0) {
+      const std::size_t slash = path.find('/');
+      const auto found = session.findClass(path.substr(6, slash - 6));
+      if (!found.empty()) path = found.front() + (slash == std::string::npos ? "" : path.substr(slash));
     }
     const ebook::Node* node = session.find(path);
     if (!node) {

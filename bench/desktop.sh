@@ -1,79 +1,148 @@
 #!/usr/bin/env bash
-# Whole-process figures of the e-book under Xvfb: start to first frame on screen, peak memory, and CPU
-# use while the units menu stands idle. Runs the benchmark programs too.
-# Usage: bench/desktop.sh BUILD_DIR   (a Release build with bench_first_frame and ebook built)
-# Start-up is timed with hyperfine when it is installed, else with WHOLE_PROCESS_TIMER when set (a
-# command taking `-- PROGRAM`), else with /usr/bin/time over RUNS runs.
+# The real e-book driven from outside under Xvfb at 1920 x 1080, as a pupil drives it, and timed on
+# what reaches the screen (X DAMAGE events) and the sound device (SDL's disk driver writing into a
+# FIFO that bench_screen_client reads): start-up, page turns over every page of every unit, a read
+# button, frame pacing, memory through a full walk, idle CPU; the same start-up and memory for books
+# whose classes are copied 2 and 4 times. Then the in-process benchmark programs.
+# Usage: bench/desktop.sh BUILD_DIR   (a Release build)
+# RUNS=N start-ups of each kind (default 11); PLOT=FILE.png where the page-turn plot goes
+# (default BUILD_DIR/page-turns.png).
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-book="$here/../book"
-runs=${RUNS:-10}
+runs=${RUNS:-11}
+plot=${PLOT:-$build/page-turns.png}
 readonly WIDTH=1920 HEIGHT=1080
-# Stage points: the intro's play button (shown from about 7 s) and the first unit button of the menu.
-readonly PLAY_AT="640 628" PLAY_AFTER_S=9
+readonly INTRO_FPS=24 TWEEN_HZ=60
+readonly PLAY_AFTER_MS=9000  # the intro shows its play button after about 7 s
+readonly MAX_PAGES=60
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_points" "$build/src/app/ebook" \
+            "$build/src/app/ebook-media"; do
   command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 
 source "$here/../scripts/virtual-screen.sh"
 
-# The programs find the book beside themselves.
-mkdir "$work/app"
-cp "$build/bench/bench_first_frame" "$build/src/app/ebook" "$work/app/"
-ln -s "$(cd "$book" && pwd)" "$work/app/book"
+# median and worst tenth (the value 90 % of the figures stay under) of numbers on standard input
+stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "none"; exit }
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; t = v[int(NR * 0.9 + 0.999)]
+  printf "median %.2f, worst tenth %.2f, max %.2f (%d)\n", m, t, v[NR], NR }'; }
+
+# Books beside a copy of the e-book: the sample with its media made, and with its classes copied.
+make_book() {  # make_book DIR COPIES
+  cp -r "$here/../book" "$1"
+  for n in $(seq 2 "$2"); do
+    for f in "$1"/clips/*.yaml; do
+      case "$f" in *_copy*) continue ;; esac
+      sed "s/^class: \(.*\)$/class: \1_copy$n/" "$f" > "${f%.yaml}_copy$n.yaml"
+    done
+  done
+}
+make_book "$work/book1" 1
+"$build/src/app/ebook-media" "$work/book1" > "$work/media.log" 2>&1 || { echo "the media could not be made"; cat "$work/media.log"; exit 1; }
+make_book "$work/book2" 2
+make_book "$work/book4" 4
+for b in 1 2 4; do
+  mkdir "$work/app$b"
+  cp "$build/src/app/ebook" "$work/app$b/"
+  ln -s "$work/book$b" "$work/app$b/book"
+done
 
 start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-# The compiled form of the book is kept in the scratch folder; the warm-up runs make it.
-export XDG_CACHE_HOME="$work/cache"
+mkfifo "$work/audio"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio"
+coproc CLIENT { "$build/bench/bench_screen_client" "$work/audio"; }
+# One command to the client; its answer in $reply and its words in ${answer[@]} (the coprocess's pipes
+# are not open in subshells, so no $(ask ...)).
+ask() { echo "$*" >&"${CLIENT[1]}"; read -r reply <&"${CLIENT[0]}"; read -r -a answer <<< "$reply"; }
 
-echo "== start to first frame on screen (${WIDTH}x${HEIGHT}, whole process)"
-if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 2 --runs "$runs" "$work/app/bench_first_frame"
-elif [ -n "${WHOLE_PROCESS_TIMER:-}" ]; then
-  $WHOLE_PROCESS_TIMER -- "$work/app/bench_first_frame"
-else
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e s wall, %M KB peak" "$work/app/bench_first_frame" 2>&1 >/dev/null | tail -n1
-  done | sort -n | awk '{ line[NR] = $0 } END { print "median of " NR ": " line[int((NR + 1) / 2)] }'
-fi
+# Stage points of unit U (1-4) as the book lays it out, to screen pixels.
+points() {
+  printf '%s\n' "advance $PLAY_AFTER_MS" "point PLAY root/IntroClip/play_btn" "click root/IntroClip/play_btn" \
+    "advance 2500" "point UNIT root/UnitsArea/index/btn$(($1 - 1))" "press root/UnitsArea/index/btn$(($1 - 1))" \
+    "release" "advance 1500" "point NEXT root/UnitsArea/Book_data0/Unit$1_A/next_mc" \
+    "point HOME root/UnitsArea/Book_data0/home_btn" "point READ class:Symbol54copy37_UU_14/read0" |
+    "$build/bench/bench_stage_points" 2>/dev/null
+}
+declare -A at
+for u in 1 2 3 4; do
+  while read -r name x y; do at[$name$u]=$(stage_to_screen "$x" "$y"); done < <(points $u)
+done
 
-echo "== a session: peak memory and idle CPU"
-"$work/app/ebook" >/dev/null 2>&1 &
-book_pid=$!
-timeout 15 xdotool search --sync --onlyvisible --pid "$book_pid" >/dev/null || { echo "no window"; exit 1; }
-ticks() { awk '{ print $14 + $15 }' "/proc/$book_pid/stat"; }
-field() { awk -v k="$1:" '$1 == k { print $2 " " $3 }' "/proc/$book_pid/status"; }
-sleep "$PLAY_AFTER_S"
-echo "intro: RSS $(field VmRSS)"
-read -r x y < <(stage_to_screen $PLAY_AT)
-xdotool mousemove "$x" "$y" click 1
-xdotool mousemove 5 5
-sleep 12  # the menu's fades, tweens and narration end, and the sound device is let go
-hz=$(getconf CLK_TCK)
-before=$(ticks)
-sleep 10
-after=$(ticks)
-echo "units menu, idle 10 s: CPU $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f%%", 100 * t / hz / 10 }')"
-echo "units menu: peak RSS $(field VmHWM), now $(field VmRSS)"
-# On to the busiest screen, unit 2 page 13, at the points the book's own layout gives.
-points=$(printf '%s\n' "advance 9000" "click root/IntroClip/play_btn" "advance 2500" \
-  "point UNIT2 root/UnitsArea/index/btn1" "press root/UnitsArea/index/btn1" "release" "advance 1500" \
-  "point NEXT root/UnitsArea/Book_data0/Unit2_A/next_mc" | "$build/bench/bench_stage_points")
-read -r x y < <(stage_to_screen $(awk '$1 == "UNIT2" { print $2, $3 }' <<< "$points"))
-xdotool mousemove "$x" "$y" click 1
-sleep 2
-read -r x y < <(stage_to_screen $(awk '$1 == "NEXT" { print $2, $3 }' <<< "$points"))
-for _ in $(seq 2 13); do xdotool mousemove "$x" "$y" click 1; sleep 1; done
-sleep 2
-[ -n "${SHOT:-}" ] && import -window root "$SHOT"  # SHOT=FILE.png keeps a picture of that screen
-echo "unit 2 page 13: peak RSS $(field VmHWM), now $(field VmRSS)"
-kill -TERM "$book_pid"
-wait "$book_pid"
-echo "exit status after SIGTERM: $?"
-book_pid=""
+echo "== start to first frame on screen (${WIDTH}x${HEIGHT}, $runs runs each)"
+for kind in "1 compiled" "1 yaml" "2 compiled" "2 yaml" "4 compiled" "4 yaml"; do
+  read -r copies form <<< "$kind"
+  : > "$work/starts"
+  for i in $(seq 0 "$runs"); do
+    [ "$form" = yaml ] && rm -rf "$work/cache$copies"
+    ask launch /usr/bin/env XDG_CACHE_HOME="$work/cache$copies" "$work/app$copies/ebook"
+    first=${answer[1]}
+    ask sleep 300
+    ask quit
+    [ "$i" -gt 0 ] && echo "$first" >> "$work/starts"  # the first run makes the cache
+  done
+  echo "book x$copies, $form: $(stats < "$work/starts") ms"
+done
 
-echo "== benchmark programs"
-"$build/bench/bench_desktop" --benchmark_min_time=0.5
+# A session: the intro, the units menu, then every page of every unit.
+session() {  # session COPIES WALK
+  copies=$1
+  ask launch /usr/bin/env XDG_CACHE_HOME="$work/cache$copies" "$work/app$copies/ebook"
+  ask pacing "$(awk -v f=$INTRO_FPS 'BEGIN { print 1000 / f }')" $((PLAY_AFTER_MS - 500))
+  read -r _ frames late worst <<< "$reply"
+  ask click ${at[PLAY1]}
+  read -r _ play_ms menu_ms menu_since_start <<< "$reply"
+  ask memory
+  read -r _ rss hwm pss <<< "$reply"
+  echo "book x$copies: units menu complete $menu_since_start ms after start ($menu_ms ms after the click on play);" \
+       "RSS $((rss / 1024)) MB, PSS $((pss / 1024)) MB"
+  [ "$2" = walk ] || { ask quit; return; }
+  echo "intro: $frames frames, $late later than half a frame after due (worst $worst ms late)"
+  local period
+  period=$(awk -v f=$TWEEN_HZ 'BEGIN { print 1000 / f }')
+  ask hover 5 5 "$period"
+  ask hover ${at[UNIT1]} "$period"
+  read -r _ frames late worst <<< "$reply"
+  echo "hover tween on a unit button: $frames frames, $late late by more than half a frame (worst $worst ms)"
+  ask cpu 10000
+  idle=${answer[1]}
+  echo "units menu, idle 10 s: CPU $idle %"
+  : > "$work/turns"
+  for u in 1 2 3 4; do
+    ask click ${at[UNIT$u]}
+    for p in $(seq 2 $MAX_PAGES); do
+      ask click ${at[NEXT$u]}
+      ms=${answer[1]}
+      [ "$ms" = none ] && break
+      echo "$u.$p $ms" >> "$work/turns"
+    done
+    ask memory
+    read -r _ rss hwm pss <<< "$reply"
+    echo "after unit $u ($((p - 1)) pages): RSS $((rss / 1024)) MB, peak RSS $((hwm / 1024)) MB, PSS $((pss / 1024)) MB"
+    ask click ${at[HOME$u]}
+  done
+  echo "click on next to the new page on screen: $(awk '{ print $2 }' "$work/turns" | stats) ms"
+  ask click ${at[UNIT1]}
+  : > "$work/sounds"
+  for i in $(seq 12); do
+    ask sound ${at[READ1]}
+    echo "${answer[1]}" >> "$work/sounds"
+    ask sleep 1500
+  done
+  echo "click on a read button (unit 1 page 1) to the first non-zero sample written: $(stats < "$work/sounds") ms"
+  ask quit
+  echo "exit status after SIGTERM: ${answer[1]}"
+}
+
+echo "== sessions (the sample book with its media)"
+session 1 walk
+"$build/bench/bench_plot" "$plot" "Click on next to the new page on screen, 1920 x 1080" 4 < "$work/turns" &&
+  echo "page-turn plot: $plot"
+echo "== books with their classes copied"
+session 2 menu
+session 4 menu
+exec {CLIENT[1]}>&-
+
+echo "== benchmark programs (in process)"
+EBOOK_BENCH_BOOK="$work/book1" "$build/bench/bench_desktop" --benchmark_min_time=0.5

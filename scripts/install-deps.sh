@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libmpg123-dev libsoxr-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-sil-andika fonts-dejavu-core
           espeak-ng lame sox twolame xvfb xdotool x11-apps imagemagick openbox help2man librsvg2-bin
-          desktop-file-utils appstream clang libclang-rt-dev)
+          desktop-file-utils appstream clang libclang-rt-dev libxtst-dev libxdamage-dev libxfixes-dev)
 if [[ "${1:-}" == "--run-only" ]]; then
   packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libmpg123-dev libsoxr-dev
             fonts-sil-andika fonts-dejavu-core espeak-ng lame sox)

@@ -253,7 +253,7 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
   if (item.box.empty()) return;
   cairo_save(cr);
   setMatrix(cr, item.m);
-  switch (item.node->kind()) {
+  switch (item.kind) {
     case NodeKind::Shape: shapes_.draw(cr, static_cast<const ShapeNode*>(item.node)->spec(), alpha, stillSinceShown(item)); break;
     case NodeKind::Image: {
       const auto* node = static_cast<const ImageNode*>(item.node);

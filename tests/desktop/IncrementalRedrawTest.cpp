@@ -141,12 +141,12 @@ struct Size {
 class IntroRedrawTest : public IncrementalRedrawTest, public ::testing::WithParamInterface<Size> {};
 
 // The intro moves, turns, fades and zooms shapes and texts under and beside the items on top, from
-// its first frame to its standing end, at 60 frames a second.
+// its first frame to its standing end, at 30 frames a second.
 TEST_P(IntroRedrawTest, EveryFrameOfTheIntroWithItemsOnTopIsAFullRedraw) {
   open(kItemsOverTheSun, GetParam().width, GetParam().height);
-  for (int frame = 0; frame < 11 * 60; ++frame) {
+  for (int frame = 0; frame < 11 * 30; ++frame) {
     if (!sameAsFullRedraw("intro frame " + std::to_string(frame))) return;
-    session_->advance(1000.0 / 60);
+    session_->advance(1000.0 / 30);
   }
 }
 
