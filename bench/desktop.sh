@@ -105,6 +105,7 @@ session() {  # session COPIES WALK
   ask hover ${at[UNIT1]} "$period"
   read -r _ frames late worst <<< "$reply"
   echo "hover tween on a unit button: $frames frames, $late late by more than half a frame (worst $worst ms)"
+  ask sleep 12000  # the hover's sharpening, and the sound device let go 5 s after the last move
   ask cpu 10000
   idle=${answer[1]}
   echo "units menu, idle 10 s: CPU $idle %"
