@@ -3,7 +3,8 @@
 # what reaches the screen (X DAMAGE events) and the sound device (SDL's disk driver writing into a
 # FIFO that bench_screen_client reads): start-up, page turns over every page of every unit, a read
 # button, frame pacing, memory through a full walk, idle CPU; the same start-up and memory for books
-# whose classes are copied 2 and 4 times. Then the in-process benchmark programs.
+# whose classes are copied 2 and 4 times. Then the in-process benchmark programs. In the sessions the
+# driver's file is written unbuffered (bench_unbuffered_sound preloaded).
 # Usage: bench/desktop.sh BUILD_DIR   (a Release build)
 # RUNS=N start-ups of each kind (default 11); PLOT=FILE.png where the page-turn plot goes
 # (default BUILD_DIR/page-turns.png).
@@ -18,7 +19,7 @@ readonly PLAY_AFTER_MS=9000  # the intro shows its play button after about 7 s
 readonly MAX_PAGES=60
 
 for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_points" "$build/src/app/ebook" \
-            "$build/src/app/ebook-media"; do
+            "$build/src/app/ebook-media" "$build/bench/libbench_unbuffered_sound.so"; do
   command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 
@@ -88,7 +89,8 @@ done
 # A session: the intro, the units menu, then every page of every unit.
 session() {  # session COPIES WALK
   copies=$1
-  ask launch /usr/bin/env XDG_CACHE_HOME="$work/cache$copies" "$work/app$copies/ebook"
+  ask launch /usr/bin/env LD_PRELOAD="$build/bench/libbench_unbuffered_sound.so" XDG_CACHE_HOME="$work/cache$copies" \
+    "$work/app$copies/ebook"
   ask pacing "$(awk -v f=$INTRO_FPS 'BEGIN { print 1000 / f }')" $((PLAY_AFTER_MS - 500))
   read -r _ frames late worst <<< "$reply"
   ask click ${at[PLAY1]}
