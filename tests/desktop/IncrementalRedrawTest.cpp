@@ -172,6 +172,7 @@ TEST_F(IncrementalRedrawTest, ARandomPupilsSessionIsAFullRedrawAfterEveryAction)
 TEST_F(IncrementalRedrawTest, AHundredThousandCharacterTextIsDrawn) {
   std::string words;
   while (words.size() < 100000) words += "living things grow ";
+  words.resize(100000);  // the most characters a text may have
   open("      - {text: {x: 10, y: 300, value: \"" + words + "\", size: 30, color: \"#000000\"}}\n", 640, 360);
   session_->advance(12000);  // the intro stands still
   for (int sight = 0; sight < 3; ++sight) {
