@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "app/tools/media/MediaMaker.hpp"
 #include "app/tools/media/ProcessPool.hpp"
 #include "app/tools/media/Progress.hpp"
 #include "app/tools/media/SoundRecipe.hpp"
+#include "content/Tables.hpp"
+#include "desktop/Mp3Decoder.hpp"
 #include "tools/MiniBook.hpp"
 #include "tools/RunTool.hpp"
 
@@ -44,12 +48,13 @@ TEST(Progress, BarShowsTheShareDoneTheCountAndTheTimeLeft) {
 }
 
 TEST(SoundRecipe, NarrationIsReadFromAFileNeverFromTheCommandLine) {
-  const media_tool::WorkFiles f{"t.txt", "t.wav", "t.part", "t.log"};
+  const media_tool::WorkFiles f{"t.txt", "t.speech.wav", "t.wav", "t.part", "t.log"};
   const std::string text = "-rm $(reboot); \"it's\"";
   const auto r = media_tool::recipeFor(text, f);
-  ASSERT_EQ(r.steps.size(), 2u);
+  ASSERT_EQ(r.steps.size(), 3u);
   EXPECT_EQ(r.steps[0][0], "espeak-ng");
-  EXPECT_EQ(r.steps[1][0], "lame");
+  EXPECT_EQ(r.steps[1][0], "sox") << "the voice's lead-in silence is cut";
+  EXPECT_EQ(r.steps[2][0], "lame");
   for (const auto& step : r.steps)
     for (const auto& arg : step) EXPECT_EQ(arg.find("reboot"), std::string::npos) << arg;
   EXPECT_NE(std::find(r.steps[0].begin(), r.steps[0].end(), "t.txt"), r.steps[0].end());
@@ -57,7 +62,7 @@ TEST(SoundRecipe, NarrationIsReadFromAFileNeverFromTheCommandLine) {
 }
 
 TEST(SoundRecipe, EffectsAreMadeWithSoxAndUnknownOnesOrSilenceAreErrors) {
-  const media_tool::WorkFiles f{"t.txt", "t.wav", "t.part", "t.log"};
+  const media_tool::WorkFiles f{"t.txt", "t.speech.wav", "t.wav", "t.part", "t.log"};
   for (const char* effect : {"pop", "page turn", "true", "false", "select set-up"}) {
     const auto r = media_tool::recipeFor(check::effectText(effect), f);
     ASSERT_TRUE(r.error.empty()) << effect;
@@ -178,13 +183,105 @@ TEST_F(MediaMaking, TheMediaOfAMiniBookMakeItsSoundListComplete) {
   const auto lines = test::splitLines(made.err);
   ASSERT_EQ(lines.size(), 1u) << made.err;
   std::size_t sounds = 0, count = 0, seconds = 0;
-  ASSERT_EQ(std::sscanf(lines[0].c_str(), "ebook-media: %zu sounds: %zu made, 0 up to date, 0 failed (%zu s)", &sounds, &count, &seconds), 3)
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "ebook-media: %zu sounds: %zu made, 0 up to date, 0 kept, 0 failed (%zu s)", &sounds, &count, &seconds), 3)
       << lines[0];
   EXPECT_EQ(count, sounds);
   EXPECT_GT(sounds, 0u);
   const auto checked = test::runTool({EBOOK_CHECK_TOOL, dir.string(), "--sounds"}, dir / "run");
   EXPECT_EQ(checked.exitCode, 0) << checked.err;
   EXPECT_EQ(checked.out.find("\tmissing\t"), std::string::npos);
+}
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(MediaMaking, APublishersRecordingIsKeptAcrossATextEditAndEveryLaterRun) {
+  const fs::path dir = scratch("media-kept");
+  test::MiniBook book = test::MiniBook::complete();
+  book.write(dir);
+  ASSERT_EQ(test::runTool({EBOOK_MEDIA_TOOL, dir.string()}, dir / "run").exitCode, 0);
+  // The publisher records one of the narrations over the sample.
+  std::string recorded;
+  for (const auto& line : test::splitLines(test::runTool({EBOOK_CHECK_TOOL, dir.string(), "--sounds"}, dir / "run").out))
+    if (line.ends_with("\tpresent\tword")) recorded = line.substr(0, line.find('\t'));
+  ASSERT_FALSE(recorded.empty());
+  const std::string studio = "ID3 the publisher's studio recording";
+  std::ofstream(dir / recorded, std::ios::binary | std::ios::trunc) << studio;
+
+  // Then edits the text it reads; the sample narrations of the edited texts are made again.
+  for (const auto& row : panelRows()) book.replaceIn(row.className, "narration: \"word\"", "narration: \"a new word\"");
+  for (const auto& row : wordReaderRows()) book.replaceIn(row.className, "narration: \"word\"", "narration: \"a new word\"");
+  std::ofstream(dir / test::MiniBook::kClips, std::ios::trunc) << book.clipsText();
+  for (const std::vector<std::string>& argv : {std::vector<std::string>{EBOOK_MEDIA_TOOL, dir.string()},
+                                               std::vector<std::string>{EBOOK_MEDIA_TOOL, dir.string()},
+                                               std::vector<std::string>{EBOOK_MEDIA_TOOL, "--force", dir.string()}}) {
+    const auto run = test::runTool(argv, dir / "run");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = test::splitLines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], recorded + ": kept (not made by ebook-media)");
+    EXPECT_NE(lines[1].find(" 1 kept, 0 failed"), std::string::npos) << lines[1];
+    EXPECT_EQ(bytesOf(dir / recorded), studio);
+  }
+}
+
+TEST_F(MediaMaking, OnlyAFileItsStampVouchesForIsMadeAgain) {
+  const fs::path book = scratch("media-owner");
+  std::stringstream log;
+  const check::SoundList sounds = list("A paragraph.");
+  ASSERT_EQ(MediaMaker(book.string(), 4).make(sounds, log, false).made, 4u) << log.str();
+  const fs::path pop = book / "AllUn/effect/pop.mp3", read = book / "AllUn/un1/sounds/read110.mp3";
+  const fs::path par = book / "AllUn/un1/sounds/par10.mp3", word = book / "contents/mainScenes/units/unit2/sounds/sound/word9.mp3";
+  // A file dropped in with no stamp beside it, one whose stamp is gone, and a stamp of an older
+  // version (the recipe only) whose file was replaced after it was written.
+  std::ofstream(pop, std::ios::binary | std::ios::trunc) << "a publisher's pop";
+  fs::remove(MediaMaker::stampPath(read.string()));
+  const std::string olderStamp = bytesOf(MediaMaker::stampPath(par.string()));
+  std::ofstream(MediaMaker::stampPath(par.string()), std::ios::trunc) << olderStamp.substr(olderStamp.find('\n') + 1);
+  fs::last_write_time(MediaMaker::stampPath(par.string()), fs::last_write_time(par) - std::chrono::hours(1));
+
+  const auto forced = MediaMaker(book.string(), 4, media_tool::Remake::AllMade).make(sounds, log, false);
+  EXPECT_EQ(forced.kept, 3u) << log.str();
+  EXPECT_EQ(forced.made, 1u) << "only the effect it made and vouches for";
+  EXPECT_EQ(bytesOf(pop), "a publisher's pop");
+  EXPECT_NE(log.str().find("AllUn/un1/sounds/read110.mp3: kept (not made by ebook-media)\n"), std::string::npos) << log.str();
+  EXPECT_TRUE(looksLikeMp3(word));
+
+  // An older stamp whose file is as it left it is taken as its own, and brought up to date.
+  fs::last_write_time(MediaMaker::stampPath(par.string()), fs::last_write_time(par) + std::chrono::hours(1));
+  EXPECT_EQ(MediaMaker(book.string(), 4).make(list("Another paragraph."), log, false).made, 1u) << log.str();
+  EXPECT_EQ(MediaMaker(book.string(), 4).make(list("Another paragraph."), log, false).upToDate, 2u) << log.str();
+}
+
+// The first audible sample of a narration, decoded by the e-book's own decoder.
+double firstSoundMs(const fs::path& mp3) {
+  Mp3Decoder decoder;
+  if (!decoder.open(mp3.string())) return -1;
+  std::vector<float> frames(2 * 4096);
+  std::size_t before = 0;
+  while (!decoder.ended()) {
+    int budget = 64;
+    const std::size_t got = decoder.decode(frames.data(), 4096, budget);
+    for (std::size_t i = 0; i < got; ++i)
+      if (std::fabs(frames[2 * i]) > 0.01f) return double(before + i) * 1000.0 / Mp3Decoder::kRate;
+    before += got;
+  }
+  return -1;
+}
+
+TEST_F(MediaMaking, NarrationStartsWithinTenMillisecondsOfItsFile) {
+  const fs::path book = scratch("media-lead-in");
+  std::stringstream log;
+  ASSERT_EQ(MediaMaker(book.string(), 4).make(list("Hello. Scientists ask questions."), log, false).made, 4u) << log.str();
+  for (const char* path : {"AllUn/un1/sounds/read110.mp3", "AllUn/un1/sounds/par10.mp3"}) {
+    const double ms = firstSoundMs(book / path);
+    EXPECT_GE(ms, 0) << path;
+    EXPECT_LT(ms, 10) << path;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/tools/media/MediaStamp.hpp"
 #include "app/tools/media/ProcessPool.hpp"
 #include "app/tools/media/Progress.hpp"
 #include "app/tools/media/SoundRecipe.hpp"
@@ -22,13 +23,6 @@ struct Planned {
   SoundRecipe recipe;
 };
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool writeAll(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
@@ -44,12 +38,12 @@ std::string firstLine(const std::string& file) {
 
 WorkFiles workFilesFor(const fs::path& target) {
   const std::string stem = (target.parent_path() / ("." + target.filename().string())).string();
-  return {stem + ".txt", stem + ".wav", stem + ".part", stem + ".log"};
+  return {stem + ".txt", stem + ".speech.wav", stem + ".wav", stem + ".part", stem + ".log"};
 }
 
 void removeWorkFiles(const WorkFiles& f) {
   std::error_code ec;
-  for (const std::string* p : {&f.text, &f.wav, &f.part, &f.log}) fs::remove(*p, ec);
+  for (const std::string* p : {&f.text, &f.speech, &f.wav, &f.part, &f.log}) fs::remove(*p, ec);
 }
 
 }  // namespace
@@ -72,17 +66,25 @@ MediaSummary MediaMaker::make(const check::SoundList& sounds, std::ostream& log,
       continue;
     }
     Planned p{path, fs::path(bookDir_) / path, {}, {}};
+    const fs::path stampFile = stampPath(p.target.string());
+    const auto stamp = MediaStamp::read(stampFile);
+    const Ownership owner = ownershipOf(p.target, stampFile, stamp);
+    if (owner == Ownership::NotMade) {
+      ++summary.kept;
+      log << path << ": kept (not made by ebook-media)\n";
+      continue;
+    }
     p.files = workFilesFor(p.target);
     p.recipe = recipeFor(entry.first.text, p.files);
     if (!p.recipe.error.empty()) {
       fail(path, p.recipe.error);
       continue;
     }
-    std::error_code ec;
-    if (fs::is_regular_file(p.target, ec) && readAll(stampPath(p.target.string())) == p.recipe.stamp) {
+    if (owner == Ownership::Made && remake_ == Remake::OutOfDate && stamp->recipe == p.recipe.stamp) {
       ++summary.upToDate;
       continue;
     }
+    std::error_code ec;
     fs::create_directories(p.target.parent_path(), ec);
     if (ec || !writeAll(p.files.text, entry.first.text + "\n")) {
       fail(path, "cannot write in " + p.target.parent_path().string());
@@ -98,7 +100,7 @@ MediaSummary MediaMaker::make(const check::SoundList& sounds, std::ostream& log,
     const Planned& p = work[i];
     std::error_code ec;
     if (result.ok) fs::rename(p.files.part, p.target, ec);
-    if (result.ok && !ec && writeAll(stampPath(p.target.string()), p.recipe.stamp)) {
+    if (result.ok && !ec && writeAll(stampPath(p.target.string()), MediaStamp{fingerprintOf(p.target), p.recipe.stamp}.text())) {
       ++summary.made;
     } else {
       progress.clearLine();

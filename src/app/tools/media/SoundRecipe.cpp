@@ -29,7 +29,13 @@ const std::map<std::string, Argv>& effects() {
   return table;
 }
 
-const Argv kEncode = {"lame", "--quiet", "-m", "m", "-b", "48"};
+// 56 kb/s is the lowest rate whose frames hold the encoder's delay tag at 22.05 kHz; without it the
+// decoder cannot cut the encoder's 50 ms lead-in.
+const Argv kEncode = {"lame", "--quiet", "-m", "m", "-b", "56"};
+
+// The voice starts after a short silence of its own; cut where it first rises above -50 dB, so the
+// time from a click to the first word is the e-book's alone.
+const Argv kTrimLeadIn = {"silence", "1", "0.001", "-50d"};
 
 std::string joined(const Argv& argv) {
   std::string out;
@@ -63,8 +69,10 @@ SoundRecipe recipeFor(const std::string& text, const WorkFiles& files) {
     r.error = "the book gives it no text to speak";
     return r;
   }
-  r.steps = {with(kVoice, {"-f", files.text, "-w", files.wav}), encode};
-  r.stamp = joined(kVoice) + "\n" + joined(kEncode) + "\n" + text + "\n";
+  Argv trim = {"sox", files.speech, files.wav};
+  trim.insert(trim.end(), kTrimLeadIn.begin(), kTrimLeadIn.end());
+  r.steps = {with(kVoice, {"-f", files.text, "-w", files.speech}), trim, encode};
+  r.stamp = joined(kVoice) + "\n" + joined(kTrimLeadIn) + "\n" + joined(kEncode) + "\n" + text + "\n";
   return r;
 }
 

@@ -9,7 +9,8 @@ using Argv = std::vector<std::string>;
 
 // The temporary files of one sound, beside its final place.
 struct WorkFiles {
-  std::string text;  // the narration text, read by espeak-ng from this file
+  std::string text;    // the narration text, read by espeak-ng from this file
+  std::string speech;  // the voice as spoken, before its lead-in silence is cut
   std::string wav;
   std::string part;  // the MP3 until it is complete
   std::string log;   // standard error of the steps
