@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace ebook {
 namespace {
@@ -17,9 +19,18 @@ std::optional<double> numberOf(const Scalar& v) {
   if (!v.plain || v.text.empty()) return std::nullopt;
   std::string_view t = v.text;
   if (t.front() == '+') t.remove_prefix(1);
+  if (!(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '-' || t.front() == '.')) return std::nullopt;
   double value = 0;
+#ifdef __EMSCRIPTEN__
+  // The web build's C++ library has no from_chars for doubles; the page runs in the "C" locale.
+  const std::string text(t);
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+#else
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
+#endif
   return value;
 }
 
