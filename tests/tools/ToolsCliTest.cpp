@@ -89,6 +89,21 @@ TEST(EbookCheckCli, SoundsListsEachPathOnceSortedWithItsStateAndText) {
   EXPECT_EQ(splitLines(run.err).back(), std::to_string(lines.size() - 1) + " problems");
 }
 
+// A narration text from the book reaches the terminal with its control characters written out, in the
+// sound list and in the problem lines alike.
+TEST(EbookCheckCli, ControlCharactersFromTheBookAreEscaped) {
+  const fs::path dir = scratch("cli-escapes");
+  MiniBook book = MiniBook::complete();
+  book.replaceIn("Symbol53_31", "narration: \"word\"", "narration: \"\\e]0;PWNED\\a said\"");
+  book.write(dir);
+  const auto run = check(dir, true);
+  for (const std::string* stream : {&run.out, &run.err}) {
+    EXPECT_EQ(stream->find('\x1b'), std::string::npos) << *stream;
+    EXPECT_EQ(stream->find('\a'), std::string::npos) << *stream;
+    EXPECT_NE(stream->find("\\x1b]0;PWNED\\x07 said"), std::string::npos) << *stream;
+  }
+}
+
 TEST(EbookCheckCli, WrongArgumentsShowTheUsage) {
   for (const std::vector<std::string>& argv : {std::vector<std::string>{EBOOK_CHECK_TOOL},
                                                std::vector<std::string>{EBOOK_CHECK_TOOL, "book", "--other"}}) {

@@ -9,6 +9,7 @@
 #include "app/tools/cli/CommandLine.hpp"
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
+#include "platform/ErrorLine.hpp"
 
 namespace {
 
@@ -23,7 +24,8 @@ const ebook::cli::ToolSpec kSpec{
 
 void printSounds(const ebook::check::SoundList& sounds, std::ostream& out) {
   for (const auto& [path, entry] : sounds.entries())
-    out << path << '\t' << (entry.present ? "present" : "missing") << '\t' << entry.first.text << '\n';
+    out << ebook::escapeControls(path) << '\t' << (entry.present ? "present" : "missing") << '\t'
+        << ebook::escapeControls(entry.first.text) << '\n';
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
 
   if (sounds) printSounds(result.sounds, std::cout);
   std::ostream& report = sounds ? std::cerr : std::cout;
-  for (const auto& p : result.problems) report << p.str() << '\n';
+  for (const auto& p : result.problems) ebook::writeErrorLine(report, p.str());
   if (result.problems.empty())
     report << "book is complete: " << result.classesChecked << " classes checked, " << result.sounds.size() << " sounds\n";
   else

@@ -10,6 +10,7 @@
 #include "app/tools/media/ProcessPool.hpp"
 #include "app/tools/media/Progress.hpp"
 #include "app/tools/media/SoundRecipe.hpp"
+#include "platform/ErrorLine.hpp"
 #include "platform/SoundSystem.hpp"
 
 namespace ebook::media_tool {
@@ -58,7 +59,7 @@ MediaSummary MediaMaker::make(const check::SoundList& sounds, std::ostream& log,
   std::vector<Planned> work;
   auto fail = [&](const std::string& path, const std::string& why) {
     ++summary.failed;
-    log << path << ": " << why << '\n';
+    writeErrorLine(log, path + ": " + why);
   };
   for (const auto& [path, entry] : sounds.entries()) {
     if (!isSafeMediaPath(path)) {
@@ -71,7 +72,7 @@ MediaSummary MediaMaker::make(const check::SoundList& sounds, std::ostream& log,
     const Ownership owner = ownershipOf(p.target, stampFile, stamp);
     if (owner == Ownership::NotMade) {
       ++summary.kept;
-      log << path << ": kept (not made by ebook-media)\n";
+      writeErrorLine(log, path + ": kept (not made by ebook-media)");
       continue;
     }
     p.files = workFilesFor(p.target);
