@@ -31,7 +31,7 @@ ChannelId Mixer::play(const std::string& path) {
   const ChannelId id = nextId_++;
   if (!isSafeMediaPath(path)) return id;
   auto ch = std::make_shared<MixChannel>(id);
-  if (!ch->decoder.open(dir_ + "/" + path)) return id;
+  if (!ch->decoder.open(SafeFile::openInside(dir_, path))) return id;
   fill(*ch, kPrimeFrames, kPrimeReads);
   if (!ch->sounding()) return id;
   channels_.emplace(id, ch);

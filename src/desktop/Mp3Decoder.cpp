@@ -32,16 +32,9 @@ void Mp3Decoder::Handles::operator()(soxr* resampler) const { soxr_delete(resamp
 
 Mp3Decoder::Mp3Decoder() : chunk_(kChunkBytes), mono_(kMonoFrames) {}
 
-Mp3Decoder::~Mp3Decoder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool Mp3Decoder::open(const std::string& file) {
-  // O_NONBLOCK so that a FIFO with no writer cannot stall the caller; only regular files are read.
-  fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return false;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || !skipTags()) return false;
+bool Mp3Decoder::open(SafeFile file) {
+  file_ = std::move(file);
+  if (!file_.ok() || !skipTags()) return false;
   mh_.reset(mpg123_new(nullptr, nullptr));
   if (!mh_) return false;
   mpg123_param(mh_.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0);
@@ -55,10 +48,10 @@ bool Mp3Decoder::skipTags() {
   off_t at = 0;
   for (;;) {
     std::array<unsigned char, kId3HeaderBytes> header{};
-    const ssize_t n = ::pread(fd_, header.data(), header.size(), at);
+    const ssize_t n = ::pread(file_.fd(), header.data(), header.size(), at);
     if (n < 0) return false;
     const off_t tag = n == ssize_t(header.size()) ? id3v2Length(header) : 0;
-    if (tag == 0) return ::lseek(fd_, at, SEEK_SET) == at;
+    if (tag == 0) return ::lseek(file_.fd(), at, SEEK_SET) == at;
     at += tag;
   }
 }
@@ -171,7 +164,7 @@ void Mp3Decoder::finishInput() {
 }
 
 bool Mp3Decoder::feed() {
-  const ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
+  const ssize_t n = ::read(file_.fd(), chunk_.data(), chunk_.size());
   if (n <= 0) return false;
   return mpg123_feed(mh_.get(), chunk_.data(), std::size_t(n)) == MPG123_OK;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SafeFile.hpp"
+
 struct mpg123_handle_struct;
 struct soxr;
 
@@ -19,12 +21,11 @@ class Mp3Decoder {
   static constexpr int kRate = 48000;
 
   Mp3Decoder();
-  ~Mp3Decoder();
   Mp3Decoder(const Mp3Decoder&) = delete;
   Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-  // False when the file is missing, unreadable or not a regular file.
-  bool open(const std::string& file);
+  // False when the file could not be opened safely (see SafeFile) or its tags cannot be skipped.
+  bool open(SafeFile file);
   // Writes up to `maxFrames` frames into `out`, reading at most `readBudget` chunks of the file;
   // returns the frames written.
   std::size_t decode(float* out, std::size_t maxFrames, int& readBudget);
@@ -52,7 +53,7 @@ class Mp3Decoder {
 
   std::unique_ptr<mpg123_handle_struct, Handles> mh_;
   std::unique_ptr<soxr, Handles> resampler_;
-  int fd_ = -1;
+  SafeFile file_;
   std::vector<unsigned char> chunk_;
   std::vector<float> mono_;  // a mono source's resampled frames before they are doubled
   // The decoded frame the resampler has not taken yet; mpg123 keeps it until the next decode call.

@@ -1,7 +1,5 @@
 #include "desktop/Mp3Verdict.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,17 +21,11 @@ struct Head {
   std::array<char, 12> bytes{};
 };
 
-Head headOf(const std::string& file) {
+Head headOf(const SafeFile& file) {
   Head head;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return head;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    head.readable = true;
-    head.size = std::size_t(st.st_size);
-    if (::read(fd, head.bytes.data(), head.bytes.size()) < 0) head.readable = false;
-  }
-  ::close(fd);
+  if (!file.ok()) return head;
+  head.size = std::size_t(file.size());
+  head.readable = ::pread(file.fd(), head.bytes.data(), head.bytes.size(), 0) >= 0;
   return head;
 }
 
@@ -52,13 +44,14 @@ Kind lookOf(const Head& head) {
 
 }  // namespace
 
-Mp3Verdict Mp3Verdict::of(const std::string& file) {
+Mp3Verdict Mp3Verdict::of(const std::filesystem::path& root, std::string_view relative) {
   Mp3Verdict verdict;
+  SafeFile file = SafeFile::openInside(root, relative);
   const Head head = headOf(file);
   if (!head.readable) return verdict;
   Mp3Decoder decoder;
   std::size_t frames = 0;
-  if (decoder.open(file)) {
+  if (decoder.open(std::move(file))) {
     std::vector<float> block(2 * 4096);
     while (!decoder.ended()) {
       int reads = 1 << 20;

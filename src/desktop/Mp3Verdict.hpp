@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ebook {
 
@@ -10,7 +12,8 @@ namespace ebook {
 struct Mp3Verdict {
   enum class Kind { MpegAudio, Unreadable, Empty, Wav, Ogg, Flac, Undecodable };
 
-  static Mp3Verdict of(const std::string& file);
+  // `relative` inside the book folder `root`, opened as every book file is (see SafeFile).
+  static Mp3Verdict of(const std::filesystem::path& root, std::string_view relative);
 
   bool plays() const { return kind == Kind::MpegAudio; }
   // A noun phrase for a message: "MPEG audio", "a WAV file", "an empty file", ...

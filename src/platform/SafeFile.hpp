@@ -25,6 +25,7 @@ class SafeFile {
   // this user that no one else may write (the cache).
   static SafeFile openOwnIn(int folderFd, const std::string& name);
 
+  SafeFile() : fault_(FileFault::Missing) {}  // no file yet
   SafeFile(SafeFile&& other) noexcept;
   SafeFile& operator=(SafeFile&& other) noexcept;
   SafeFile(const SafeFile&) = delete;

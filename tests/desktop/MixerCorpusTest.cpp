@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Load, Overlapping, ::testing::Values(2, 50));
 
 TEST(MixerCorpus, ASingleSoundNearFullScalePassesUnchanged) {
   Mp3Decoder decoder;
-  ASSERT_TRUE(decoder.open(kCorpus + "/loud.mp3"));
+  ASSERT_TRUE(decoder.open(SafeFile::openInside(kCorpus, "loud.mp3")));
   std::vector<float> decoded;
   std::vector<float> block(2 * 4096);
   while (!decoder.ended()) {

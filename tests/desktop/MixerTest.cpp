@@ -42,6 +42,8 @@ class MixerTest : public ::testing::Test {
     write("media/empty.mp3", "");
     fs::create_directories(dir_ / "media/folder.mp3");
     ::mkfifo((dir_ / "media/fifo.mp3").c_str(), 0600);
+    fs::create_symlink(fs::absolute(kData / "tone440_mono22k.mp3"), dir_ / "media/outside.mp3");
+    fs::create_symlink("mono.mp3", dir_ / "media/inside.mp3");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -118,8 +120,15 @@ TEST_P(BrokenFileTest, GivesASilentChannelWhileAnotherPlaysOn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFileTest,
                          ::testing::Values("media/missing.mp3", "media/random.mp3", "media/truncated-header.mp3",
-                                           "media/empty.mp3", "media/folder.mp3", "media/fifo.mp3",
+                                           "media/empty.mp3", "media/folder.mp3", "media/fifo.mp3", "media/outside.mp3",
                                            "../media/mono.mp3", "/etc/passwd", ""));
+
+TEST_F(MixerTest, ASymlinkThatStaysInsideTheBookPlays) {
+  Mixer m(dir_.string());
+  m.play("media/inside.mp3");
+  EXPECT_EQ(m.liveChannels(), 1u);
+  EXPECT_NEAR(double(soundingFrames(run(m, 2 * Mixer::kRate / kPeriod))) / Mixer::kRate, 1.0, 0.08);
+}
 
 TEST_F(MixerTest, ATruncatedFilePlaysWhatItHoldsAndEnds) {
   Mixer m(dir_.string());

@@ -18,7 +18,7 @@ struct VerdictCase {
 class Mp3VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(Mp3VerdictTest, NamesWhatTheFileHolds) {
-  const Mp3Verdict v = Mp3Verdict::of((kCorpus / GetParam().file).string());
+  const Mp3Verdict v = Mp3Verdict::of(kCorpus, GetParam().file);
   EXPECT_EQ(v.kind, GetParam().kind);
   EXPECT_EQ(v.describe(), GetParam().described);
   EXPECT_EQ(v.plays(), GetParam().kind == Mp3Verdict::Kind::MpegAudio);
@@ -40,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{".", Kind::Unreadable, "a missing or unreadable file"}));
 
 TEST(Mp3Verdict, GivesTheLengthAsPlayedAndTheSourceFormat) {
-  const Mp3Verdict joined = Mp3Verdict::of((kCorpus / "joined.mp3").string());
+  const Mp3Verdict joined = Mp3Verdict::of(kCorpus, "joined.mp3");
   EXPECT_NEAR(joined.seconds, 4.04, 0.08) << "both parts of a joined file";
   EXPECT_EQ(joined.sourceRate, 44100);
   EXPECT_EQ(joined.sourceChannels, 2);
-  const Mp3Verdict mono = Mp3Verdict::of((kCorpus / "mono22k.mp3").string());
+  const Mp3Verdict mono = Mp3Verdict::of(kCorpus, "mono22k.mp3");
   EXPECT_NEAR(mono.seconds, 14400.0 / 22050, 0.001) << "25 frames of 576 samples, with no Info header to trim them";
   EXPECT_EQ(mono.sourceRate, 22050);
   EXPECT_EQ(mono.sourceChannels, 1);

@@ -258,7 +258,7 @@ TEST_F(MediaMaking, OnlyAFileItsStampVouchesForIsMadeAgain) {
 // The first audible sample of a narration, decoded by the e-book's own decoder.
 double firstSoundMs(const fs::path& mp3) {
   Mp3Decoder decoder;
-  if (!decoder.open(mp3.string())) return -1;
+  if (!decoder.open(SafeFile::openInside(mp3.parent_path(), mp3.filename().string()))) return -1;
   std::vector<float> frames(2 * 4096);
   std::size_t before = 0;
   while (!decoder.ended()) {
