@@ -11,10 +11,17 @@ namespace {
 
 bool finite(double v) { return std::isfinite(v); }
 bool unit(double v) { return v >= 0 && v <= 1; }
-bool validColor(const Color& c) { return unit(c.r) && unit(c.g) && unit(c.b) && unit(c.a); }
-bool validColor(const std::optional<Color>& c) { return !c || validColor(*c); }
+bool literalColor(const Color& c) { return c.slot == 0 && unit(c.r) && unit(c.g) && unit(c.b) && unit(c.a); }
 
 }  // namespace
+
+// A colour is its own value or names one of the book's theme colours.
+bool BookValidator::validColor(const Color& c) const {
+  return c.slot >= 0 && c.slot <= static_cast<int>(book_.info.theme.size()) && unit(c.r) && unit(c.g) && unit(c.b) &&
+         unit(c.a);
+}
+
+bool BookValidator::validColor(const std::optional<Color>& c) const { return !c || validColor(*c); }
 
 void BookValidator::check(std::vector<std::string>& errors) {
   errors_ = &errors;
@@ -34,6 +41,8 @@ void BookValidator::checkInfo() {
   if (!inStageRange(info.width) || !inStageRange(info.height)) problem(book_.infoPos, "stage size out of range");
   if (!inFpsRange(info.fps)) problem(book_.infoPos, "'fps' out of range");
   if (!book_.library.find(info.rootClass)) problem(book_.infoPos, "root class '" + info.rootClass + "' is not defined");
+  for (const ThemeColor& t : info.theme)
+    if (t.name.empty() || !literalColor(t.color)) problem(book_.infoPos, "theme colour out of range");
 }
 
 void BookValidator::checkClass(const ClipClass& cls) {
@@ -41,6 +50,9 @@ void BookValidator::checkClass(const ClipClass& cls) {
   for (const auto& texts : {&cls.labels, &cls.narration})
     for (const auto& [frame, text] : *texts)
       if (frame < 1 || frame > cls.frames) problem(cls.pos, "frame text outside the class's frames");
+  for (const ThemeOverride& o : cls.theme)
+    if (o.slot < 1 || o.slot > static_cast<int>(book_.info.theme.size()) || !literalColor(o.color))
+      problem(cls.pos, "theme colour out of range");
   for (const Layer& layer : cls.layers)
     for (const Placement& p : layer.items) checkPlacement(cls, p);
 }

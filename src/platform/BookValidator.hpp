@@ -28,6 +28,8 @@ class BookValidator {
   void checkShape(const Placement& p, const ShapeSpec& shape);
   void checkText(const Placement& p, const TextSpec& text);
   void problem(const SourcePos& at, const std::string& message);
+  bool validColor(const Color& c) const;
+  bool validColor(const std::optional<Color>& c) const;
 
   const Book& book_;
   const LoadLimits& limits_;

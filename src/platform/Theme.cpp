@@ -11,7 +11,7 @@ int themeSlot(const std::vector<ThemeColor>& theme, std::string_view name) {
 }
 
 bool applyPalette(const Palette& palette, Color& color) {
-  if (color.slot == 0 || color.slot > static_cast<int>(palette.size())) return false;
+  if (color.slot <= 0 || color.slot > static_cast<int>(palette.size())) return false;
   Color value = palette[color.slot - 1];
   value.slot = color.slot;  // kept, so that the colour follows the node if code moves it into another theme
   if (value == color) return false;

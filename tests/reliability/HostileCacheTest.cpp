@@ -111,6 +111,21 @@ const std::vector<Forgery> kForgeries = {
     {"ImageOutsideTheBook", [](Book& b) { rootOf(b).layers[0].items[0].content = ImageSpec{"/etc/passwd", {}}; }},
     {"UnknownClassUsed", [](Book& b) { rootOf(b).layers[0].items[0].content = ClipRef{"Ghost"}; }},
     {"SpanPastTheEnd", [](Book& b) { rootOf(b).layers[0].items[0].last = 99; }},
+    {"ColourOfANegativeThemeSlot",
+     [](Book& b) {
+       ShapeSpec shape;
+       shape.paint.fill = Color{0, 0, 0, 1, -3};
+       rootOf(b).layers[0].items[0].content = shape;
+     }},
+    {"ColourOfAThemeSlotTheBookLacks",
+     [](Book& b) {
+       ShapeSpec shape;
+       shape.paint.fill = Color{0, 0, 0, 1, 1};
+       rootOf(b).layers[0].items[0].content = shape;
+     }},
+    {"ThemeOverrideOfASlotTheBookLacks", [](Book& b) { rootOf(b).theme.push_back({4, Color{}}); }},
+    {"ThemeColourThatIsItselfASlot", [](Book& b) { b.info.theme.push_back({"ink", Color{0, 0, 0, 1, 1}}); }},
+    {"UnknownKind", [](Book& b) { rootOf(b).kind = "no-such-kind"; }},
 };
 
 class ForgedCache : public HostileCache, public testing::WithParamInterface<Forgery> {};
@@ -120,11 +135,15 @@ TEST_P(ForgedCache, IsRefusedAndTheYamlIsLoaded) {
   std::ostringstream err;
   auto book = loadBookCompiled(this->book(), cache_, makeRegistry(), err);
   ASSERT_TRUE(book);
+  const std::string honest = read(cache_);
   GetParam().apply(*book);
-  write(cache_, CompiledBook::encode(*book, *CompiledBook::sourceHash(this->book())));
+  const std::string forged = CompiledBook::encode(*book, *CompiledBook::sourceHash(this->book()));
+  ASSERT_NE(forged, honest);
+  write(cache_, forged);
   const auto run = start();
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.output, "24 2 e-book");
+  EXPECT_EQ(read(cache_), honest) << "the forged form was taken instead of being made again from the YAML";
 }
 
 INSTANTIATE_TEST_SUITE_P(Forgeries, ForgedCache, testing::ValuesIn(kForgeries), [](const auto& i) { return i.param.name; });
