@@ -2,6 +2,9 @@
 # `$work`, removed at exit together with the programs whose ids are in `xvfb_pid` and `book_pid`, and:
 #   start_xvfb W H          starts Xvfb at W x H and exports DISPLAY; fails when it does not come up
 #   stage_to_screen X Y     the screen pixel of a stage point, the 1280 x 720 stage fitted to the screen
+#   require_tools TOOL...   exits 77 (a skipped test) when one of them is not installed
+#   place_program P BOOK    copies the program P to $work/app/ebook with BOOK beside it, as installed
+#   fail MESSAGE            says FAIL (with $test_label, when set) and the e-book's log, and exits 1
 work=$(mktemp -d)
 xvfb_pid="" book_pid=""
 cleanup() {
@@ -25,4 +28,27 @@ stage_to_screen() {
   awk -v x="$1" -v y="$2" -v W="$screen_w" -v H="$screen_h" 'BEGIN {
     s = W / 1280 < H / 720 ? W / 1280 : H / 720
     printf "%d %d\n", x * s + int((W - 1280 * s) / 2 + 0.5), y * s + int((H - 720 * s) / 2 + 0.5) }'
+}
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+# The program finds its book beside itself.
+place_program() {
+  mkdir "$work/app"
+  cp "$1" "$work/app/ebook"
+  ln -s "$(cd "$2" && pwd)" "$work/app/book"
+}
+
+fail() {
+  echo "FAIL${test_label:+ ($test_label)}: $*"
+  [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
+  exit 1
 }

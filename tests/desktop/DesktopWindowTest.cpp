@@ -23,49 +23,6 @@ struct Hover {
 
 void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 
-// The window on SDL's dummy video driver, fed events through SDL's own queue.
-TEST(DesktopWindow, ThePointerLeavingTheWindowLeavesWhatItWasOver) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  ::unsetenv("SDL_VIDEODRIVER");
-  if (!video) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
-  Book book = test::bookWithSampleKinds("Page", R"(
-class: Page
-layers:
-  - items:
-      - {name: button, rect: {x: 500, y: 300, w: 200, h: 100, fill: "#39f"}}
-)");
-  ScriptedSession s(book, test::registry());
-  s.start();
-  Hover hover;
-  Node& page = s.get("root");
-  page.on(Event::Enter, &hover, &Hover::enter);
-  page.on(Event::Leave, &hover, &Hover::leave);
-  {
-    const auto window = DesktopWindow::open(s.stage(), "test");
-    ASSERT_TRUE(window);
-    SDL_DisplayMode mode{};
-    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
-    const Point over = FitTransform::of(1280, 720, mode.w, mode.h).matrix().apply(Point{600, 350});
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = int(over.x);
-    move.motion.y = int(over.y);
-    push(move);
-    SDL_Event leave{};
-    leave.type = SDL_WINDOWEVENT;
-    leave.window.event = SDL_WINDOWEVENT_LEAVE;
-    push(leave);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    push(quit);
-    window->run();
-  }
-  EXPECT_EQ(hover.enters, 1);
-  EXPECT_EQ(hover.leaves, 1);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 // SDL's dummy video driver for one test; the window's events go through SDL's own queue.
 class DummyVideo {
  public:
@@ -105,6 +62,38 @@ SDL_Event motionAt(Point window, Uint32 which = 0) {
   e.motion.y = int(window.y);
   return e;
 }
+
+// The pointer leaving the window leaves what it was over.
+TEST(DesktopWindow, ThePointerLeavingTheWindowLeavesWhatItWasOver) {
+  DummyVideo video;
+  if (!video.ok()) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+  Book book = test::bookWithSampleKinds("Page", R"(
+class: Page
+layers:
+  - items:
+      - {name: button, rect: {x: 500, y: 300, w: 200, h: 100, fill: "#39f"}}
+)");
+  ScriptedSession s(book, test::registry());
+  s.start();
+  Hover hover;
+  Node& page = s.get("root");
+  page.on(Event::Enter, &hover, &Hover::enter);
+  page.on(Event::Leave, &hover, &Hover::leave);
+  {
+    const auto window = DesktopWindow::open(s.stage(), "test");
+    ASSERT_TRUE(window);
+    push(motionAt(DummyVideo::toWindow({600, 350})));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    push(leave);
+    push(quitEvent());
+    window->run();
+  }
+  EXPECT_EQ(hover.enters, 1);
+  EXPECT_EQ(hover.leaves, 1);
+}
+
 
 SDL_Event buttonAt(Point window, Uint32 type, Uint32 which = 0) {
   SDL_Event e{};

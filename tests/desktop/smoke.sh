@@ -6,28 +6,13 @@ set -u
 
 program=${1:?ebook program}
 book=${2:?book folder}
-readonly SKIP=77 WIDTH=1280 HEIGHT=800
+readonly WIDTH=1280 HEIGHT=800
 # Stage points of the root screen's exit button and of the exit dialog's "yes" button.
 readonly EXIT_AT="1226 40" YES_AT="530 452"
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit $SKIP
-  fi
-done
-
 source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual-screen.sh"
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
-  exit 1
-}
-
-# The program finds its book beside itself.
-mkdir "$work/app"
-cp "$program" "$work/app/ebook"
-ln -s "$(cd "$book" && pwd)" "$work/app/book"
+require_tools Xvfb xdotool import convert
+place_program "$program" "$book"
 
 start_xvfb $WIDTH $HEIGHT || fail "Xvfb did not start"
 

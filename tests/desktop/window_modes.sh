@@ -9,20 +9,14 @@ set -u
 program=${1:?ebook program}
 book=${2:?book folder}
 manager=${3:?bare or openbox}
-readonly SKIP=77 WIDTH=1280 HEIGHT=800
+readonly WIDTH=1280 HEIGHT=800
 # 80 % of 1280 x 800 in the stage's 16:9 shape.
 readonly WINDOWED="1024x576"
 
-tools=(Xvfb xdotool import convert)
-[ "$manager" = openbox ] && tools+=(openbox)
-for tool in "${tools[@]}"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit $SKIP
-  fi
-done
-
 source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual-screen.sh"
+require_tools Xvfb xdotool import convert
+[ "$manager" = openbox ] && require_tools openbox
+test_label=$manager
 manager_pid="" watchdog=""
 trap '[ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null; cleanup' EXIT
 # On a loaded machine the test ends itself, with its cleanup, before the test runner's time is up.
@@ -35,15 +29,7 @@ watch() {
 }
 watch >/dev/null 2>&1 &
 watchdog=$!
-fail() {
-  echo "FAIL ($manager): $*"
-  [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
-  exit 1
-}
-
-mkdir "$work/app"
-cp "$program" "$work/app/ebook"
-ln -s "$(cd "$book" && pwd)" "$work/app/book"
+place_program "$program" "$book"
 start_xvfb $WIDTH $HEIGHT || fail "Xvfb did not start"
 if [ "$manager" = openbox ]; then
   HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -26,23 +26,11 @@ for f in "$book"/clips/*.yaml; do rename to < "$f" > "$work/renamed/clips/$(base
 rename to < "$book/book.yaml" > "$work/renamed/book.yaml"
 if grep -q "Unit1_A\|Good2a\|Symbol54copy9_243" "$work"/renamed/clips/*.yaml; then echo "a name was not renamed"; exit 1; fi
 
-# The walk of every unit, then unit 1 page 1's first read button, then the exercise script.
-declare -A pages=([Unit1_A]=22 [Unit2_A]=20 [Unit3_A]=14 [Unit4_A]=16)
+# The walk of every unit with every sound it played, then unit 1 page 1's first read button, then the
+# exercise script.
 {
-  echo "advance 8000"
-  echo "click root/IntroClip/play_btn"
-  for k in 0 1 2 3; do
-    nav="Unit$((k + 1))_A"
-    echo "press root/UnitsArea/index/btn$k"
-    echo "release"
-    echo "state root/UnitsArea/Book_data0/$nav"
-    for ((p = 2; p <= ${pages[$nav]}; p++)); do echo "click root/UnitsArea/Book_data0/$nav/next_mc"; echo "advance 50"; done
-    echo "state root/UnitsArea/Book_data0/$nav"
-    echo "sounds"
-    echo "press root/UnitsArea/Book_data0/home_btn"
-    echo "release"
-    echo "state root/UnitsArea"
-  done
+  "$(dirname "$0")/walk_units.sh" --print-script "$book"
+  echo "sounds"
   echo "press root/UnitsArea/index/btn0"
   echo "release"
   echo "advance 100"
