@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <regex>
+#include <string_view>
 
 #include "platform/Clip.hpp"
 #include "platform/TextField.hpp"
@@ -18,6 +19,14 @@ struct Spot {
   std::string cls;
   Rect box;  // on the stage
 };
+
+// "Page 12": the page number's text.
+bool isPageNumber(std::string_view text) {
+  constexpr std::string_view prefix = "Page ";
+  if (!text.starts_with(prefix) || text.size() == prefix.size()) return false;
+  text.remove_prefix(prefix.size());
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool sameBox(Rect a, Rect b) {
   return std::abs(a.left - b.left) < 0.5 && std::abs(a.top - b.top) < 0.5 && std::abs(a.right - b.right) < 0.5 &&
@@ -65,7 +74,7 @@ TEST(SampleBookKit, EveryPageShowsItsNumberInOneStyleAtOnePlace) {
       unit.nav.showFrame(page);
       std::vector<TextField*> numbers;
       forEachNode(unit.nav, [&](Node& n) {
-        if (TextField* t = n.asText(); t && n.visible() && std::regex_match(t->text(), std::regex("Page [0-9]+")))
+        if (TextField* t = n.asText(); t && n.visible() && isPageNumber(t->text()))
           numbers.push_back(t);
       });
       ASSERT_EQ(numbers.size(), 1u) << navigator << " page " << page;
