@@ -158,7 +158,7 @@ class Writer {
   template <class... T>
   void field(std::variant<T...>& v) {
     count(v.index());
-    std::visit([this](auto& alternative) { field(alternative); }, v);
+    std::visit([&](auto& alternative) { field(alternative); }, v);
   }
   // File names repeat on every position: each is written once and then named by its number.
   void field(SourcePos& p) {
