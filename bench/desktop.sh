@@ -4,7 +4,9 @@
 # FIFO that bench_screen_client reads): start-up, page turns over every page of every unit, a read
 # button, frame pacing, memory through a full walk, idle CPU; the same start-up and memory for books
 # whose classes are copied 2 and 4 times. Then the in-process benchmark programs. In the sessions the
-# driver's file is written unbuffered (bench_unbuffered_sound preloaded).
+# driver's file is written unbuffered (bench_unbuffered_sound preloaded). Run as the superuser, it
+# runs the e-book as the user nobody, as a pupil's account would (some libraries keep no caches for
+# the superuser).
 # Usage: bench/desktop.sh BUILD_DIR   (a Release build)
 # RUNS=N start-ups of each kind (default 11); PLOT=FILE.png where the page-turn plot goes
 # (default BUILD_DIR/page-turns.png).
@@ -50,8 +52,20 @@ for b in 1 2 4; do
   ln -s "$work/book$b" "$work/app$b/book"
 done
 
+# The e-book's user, and its cache folders (one a book, empty at first).
+as_pupil=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  as_pupil=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 755 "$work"
+fi
+fresh_cache() {  # fresh_cache DIR
+  rm -rf "$1" && mkdir "$1"
+  [ ${#as_pupil[@]} -eq 0 ] || chown nobody:nogroup "$1"
+}
+for b in 1 2 4; do fresh_cache "$work/cache$b"; done
+
 start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
-mkfifo "$work/audio"
+mkfifo -m 666 "$work/audio"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio"
 coproc CLIENT { "$build/bench/bench_screen_client" "$work/audio"; }
 # One command to the client; its answer in $reply and its words in ${answer[@]} (the coprocess's pipes
@@ -76,8 +90,8 @@ for kind in "1 compiled" "1 yaml" "2 compiled" "2 yaml" "4 compiled" "4 yaml"; d
   read -r copies form <<< "$kind"
   : > "$work/starts"
   for i in $(seq 0 "$runs"); do
-    [ "$form" = yaml ] && rm -rf "$work/cache$copies"
-    ask launch /usr/bin/env XDG_CACHE_HOME="$work/cache$copies" "$work/app$copies/ebook"
+    [ "$form" = yaml ] && rm -f "$work/cache$copies"/ebook/*.book  # the book's compiled form only
+    ask launch "${as_pupil[@]}" /usr/bin/env XDG_CACHE_HOME="$work/cache$copies" "$work/app$copies/ebook"
     first=${answer[1]}
     ask sleep 300
     ask quit
@@ -89,7 +103,7 @@ done
 # A session: the intro, the units menu, then every page of every unit.
 session() {  # session COPIES WALK
   copies=$1
-  ask launch /usr/bin/env LD_PRELOAD="$build/bench/libbench_unbuffered_sound.so" XDG_CACHE_HOME="$work/cache$copies" \
+  ask launch "${as_pupil[@]}" /usr/bin/env LD_PRELOAD="$build/bench/libbench_unbuffered_sound.so" XDG_CACHE_HOME="$work/cache$copies" \
     "$work/app$copies/ebook"
   ask pacing "$(awk -v f=$INTRO_FPS 'BEGIN { print 1000 / f }')" $((PLAY_AFTER_MS - 500))
   read -r _ frames late worst <<< "$reply"

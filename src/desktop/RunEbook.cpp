@@ -1,16 +1,23 @@
 #include "desktop/RunEbook.hpp"
 
 #include <SDL.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <future>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "desktop/BookFolder.hpp"
 #include "desktop/DesktopWindow.hpp"
 #include "desktop/FreeMemory.hpp"
 #include "desktop/SdlMixer.hpp"
 #include "platform/BookLoader.hpp"
+#include "platform/CacheFolder.hpp"
 #include "platform/CompiledBook.hpp"
 #include "platform/Stage.hpp"
 
@@ -39,6 +46,29 @@ void hangUpEndsLikeTerminate() {
   sigaction(SIGHUP, &hangUp, nullptr);
 }
 
+// X's input method parses the locale's table of compose sequences (thousands of lines) whenever SDL
+// opens the display; with a cache folder named it keeps the table compiled there and maps it. A folder
+// the user named stays theirs.
+void keepComposeTableCompiled() {
+  // libX11 keeps no such cache for the superuser.
+  if (std::getenv("XCOMPOSECACHE") || ::geteuid() == 0) return;
+  const auto base = userCacheFolder();
+  if (!base) return;
+  const auto folder = *base / "compose";
+  if (CacheFolder(folder).usable()) setenv("XCOMPOSECACHE", folder.c_str(), 0);
+}
+
+struct Loaded {
+  std::optional<Book> book;
+  std::string errors;
+};
+
+Loaded loadBookAside(const std::filesystem::path& dir, const ClipRegistry& registry) {
+  std::ostringstream errors;
+  auto book = loadBookCompiled(dir.string(), CompiledBook::cacheFileFor(dir), registry, errors);
+  return {std::move(book), errors.str()};
+}
+
 int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {
   std::unique_ptr<SoundSystem> sound = SdlMixer::open(book.dir);
   Stage stage(book, registry, *sound);
@@ -60,18 +90,30 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
     return 2;
   }
-  const auto book = loadBookCompiled(dir->string(), CompiledBook::cacheFileFor(*dir), registry, std::cerr);
-  if (!book) return 2;
-  returnFreeMemory();  // what the loading threads parsed and dropped
+  keepComposeTableCompiled();  // before any thread reads the environment
+  // The book, the font configuration and the display connection are each a good share of the start
+  // and need nothing of each other: they are made at once. The fonts are ready before the first text
+  // is measured; a second loading of them, by the text library's own thread, would start over.
+  std::thread fonts([] { FcInit(); });
+  auto loading = std::async(std::launch::async, loadBookAside, *dir, std::cref(registry));
   // Software drawing: no GL driver is loaded, which keeps the process small.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !onScreen()) {
+  const bool display = SDL_Init(SDL_INIT_VIDEO) == 0 && onScreen();
+  const Loaded loaded = loading.get();
+  fonts.join();
+  if (!loaded.book) {
+    std::cerr << loaded.errors;
+    SDL_Quit();
+    return 2;
+  }
+  returnFreeMemory();  // what the loading threads parsed and dropped
+  if (!display) {
     std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
     SDL_Quit();
     return 1;
   }
   hangUpEndsLikeTerminate();
-  const int code = runWindow(*book, registry, firstFrame);
+  const int code = runWindow(*loaded.book, registry, firstFrame);
   SDL_Quit();
   return code;
 }

@@ -131,7 +131,73 @@ std::string keyOf(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance
   return key;
 }
 
+// The output rectangles a polygon of edges along the axes fills (non-zero winding), none overlapping;
+// nothing for any other polygon.
+std::vector<Rect> rectilinearParts(const ShapeSpec& s, const cairo_matrix_t& m) {
+  const std::size_t n = s.points.size();
+  if (s.kind != ShapeSpec::Kind::Polygon || n < 4 || m.xy != 0 || m.yx != 0) return {};
+  std::vector<Point> p(n);
+  for (std::size_t i = 0; i < n; ++i) p[i] = {m.xx * s.points[i].x + m.x0, m.yy * s.points[i].y + m.y0};
+  std::vector<double> ys;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point &a = p[i], &b = p[(i + 1) % n];
+    if (a.x != b.x && a.y != b.y) return {};
+    ys.push_back(a.y);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<Rect> parts;
+  for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+    const double top = ys[k], bottom = ys[k + 1];
+    std::vector<std::pair<double, int>> crossings;  // x, winding step
+    for (std::size_t i = 0; i < n; ++i) {
+      const Point &a = p[i], &b = p[(i + 1) % n];
+      if (a.x == b.x && std::min(a.y, b.y) <= top && std::max(a.y, b.y) >= bottom) crossings.emplace_back(a.x, a.y < b.y ? 1 : -1);
+    }
+    std::sort(crossings.begin(), crossings.end());
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += crossings[i].second;
+      if (winding != 0 && crossings[i + 1].first > crossings[i].first)
+        parts.push_back({crossings[i].first, top, crossings[i + 1].first, bottom});
+    }
+  }
+  return parts;
+}
+
+double overlap(const Rect& a, const Rect& b) {
+  return std::max(0.0, std::min(a.right, b.right) - std::max(a.left, b.left)) *
+         std::max(0.0, std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
+}
+
+// Whole pixels between the floors and ceilings of every edge, along one axis.
+std::vector<int> pixelCuts(const std::vector<Rect>& parts, bool across) {
+  std::vector<int> cuts;
+  for (const Rect& r : parts) {
+    const double a = across ? r.left : r.top, b = across ? r.right : r.bottom;
+    cuts.insert(cuts.end(), {int(std::floor(a)), int(std::ceil(a)), int(std::floor(b)), int(std::ceil(b))});
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  return cuts;
+}
+
+// A part of a rounded rectangle's output pixels, and the shape that gives its coverage: the corner or
+// edge of a stand-in rectangle with the same radius, stroke and scale, placed as the real one is
+// within its pixels, so that the coverage follows from the key alone. An edge's coverage is the same
+// all along it: its masks are one pixel across the edge, the band painted as boxes of rows or columns.
+enum class PieceKind : char { Corner = 'c', RowsBand = 'r', ColumnsBand = 'k' };
+
 }  // namespace
+
+struct ShapePainter::Piece {
+  PieceKind kind;
+  int left, top, width, height;  // output pixels
+  ShapeSpec shape;               // the stand-in, placed by `place` into the piece's masks
+  cairo_matrix_t place;
+  int maskWidth() const { return kind == PieceKind::RowsBand ? 1 : width; }
+  int maskHeight() const { return kind == PieceKind::ColumnsBand ? 1 : height; }
+};
 
 struct ShapePainter::Masks {
   cairo_surface_t* fill = nullptr;
@@ -158,6 +224,7 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
     drawPlainRect(cr, s, alpha, m);
     return;
   }
+  if (drawRectilinear(cr, s, alpha, m) || drawRounded(cr, s, alpha, m)) return;
   if (box.width() * box.height() > kMaxMaskedPixels) {
     drawRows(cr, s, alpha, m, box);
     return;
@@ -230,6 +297,143 @@ void ShapePainter::drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks
     cairo_mask_surface(cr, masks.stroke, x + masks.x0, y + masks.y0);
   }
   cairo_restore(cr);
+}
+
+// Painted as boxes of whole pixels, each of pixels equally covered, that share in its opacity (as a
+// plain rectangle is).
+bool ShapePainter::drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m) {
+  if (stroked(s) || !filled(s)) return false;
+  const std::vector<Rect> parts = rectilinearParts(s, m);
+  if (parts.empty()) return false;
+  const std::vector<int> columns = pixelCuts(parts, true), rows = pixelCuts(parts, false);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+      const Rect pixel = Rect::ofSize(columns[i], rows[j], 1, 1);
+      double share = 0;
+      for (const Rect& r : parts) share += overlap(pixel, r);
+      if (share <= 1e-9) continue;
+      setSource(cr, *s.paint.fill, alpha * std::min(1.0, share));
+      cairo_rectangle(cr, columns[i], rows[j], columns[i + 1] - columns[i], rows[j + 1] - rows[j]);
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+  return true;
+}
+
+// The nine pieces of a rounded rectangle on the axes; false, with nothing drawn, for one whose corners
+// meet or whose stroke is wider than its corners are round.
+bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m) {
+  if (s.kind != ShapeSpec::Kind::Rect || s.radius <= 0 || s.points.size() < 2 || m.xy != 0 || m.yx != 0 || m.xx <= 0 ||
+      m.yy <= 0)
+    return false;
+  const Rect r = s.bounds();
+  const double rad = std::min({s.radius, r.width() / 2, r.height() / 2});
+  const double h = stroked(s) ? s.paint.strokeWidth / 2 : 0;
+  if (!(rad > 0) || h > rad) return false;
+  const auto x = [&](double v) { return m.xx * v + m.x0; };
+  const auto y = [&](double v) { return m.yy * v + m.y0; };
+  const int l0 = int(std::floor(x(r.left - h))), l1 = int(std::ceil(x(r.left + rad)));
+  const int r0 = int(std::floor(x(r.right - rad))), r1 = int(std::ceil(x(r.right + h)));
+  const int t0 = int(std::floor(y(r.top - h))), t1 = int(std::ceil(y(r.top + rad)));
+  const int b0 = int(std::floor(y(r.bottom - rad))), b1 = int(std::ceil(y(r.bottom + h)));
+  if (l1 > r0 || t1 > b0) return false;
+  // The stand-in reaches far enough past every piece that its other corners and sides stay out.
+  const double far = 4 * (rad + h) + 4 / std::min(m.xx, m.yy);
+  const auto piece = [&](PieceKind kind, int left, int top, int right, int bottom, Rect shape, double px, double py) {
+    ShapeSpec stand = s;  // its paint
+    stand.radius = kind == PieceKind::Corner ? rad : 0;
+    stand.points = {{shape.left, shape.top}, {shape.right, shape.bottom}};
+    return Piece{kind, left, top, right - left, bottom - top, stand, cairo_matrix_t{m.xx, 0, 0, m.yy, px - left, py - top}};
+  };
+  const double tolerance = cairo_get_tolerance(cr);
+  const Piece pieces[] = {
+      piece(PieceKind::Corner, l0, t0, l1, t1, {0, 0, far, far}, x(r.left), y(r.top)),
+      piece(PieceKind::Corner, r0, t0, r1, t1, {-far, 0, 0, far}, x(r.right), y(r.top)),
+      piece(PieceKind::Corner, l0, b0, l1, b1, {0, -far, far, 0}, x(r.left), y(r.bottom)),
+      piece(PieceKind::Corner, r0, b0, r1, b1, {-far, -far, 0, 0}, x(r.right), y(r.bottom)),
+      piece(PieceKind::RowsBand, l1, t0, r0, t1, {-far, 0, far, far}, l1, y(r.top)),
+      piece(PieceKind::RowsBand, l1, b0, r0, b1, {-far, -far, far, 0}, l1, y(r.bottom)),
+      piece(PieceKind::ColumnsBand, l0, t1, l1, b0, {0, -far, far, far}, x(r.left), t1),
+      piece(PieceKind::ColumnsBand, r0, t1, r1, b0, {-far, -far, 0, far}, x(r.right), t1),
+  };
+  for (const Piece& p : pieces)
+    if (p.width > 0 && p.height > 0) drawPiece(cr, s, alpha, p, tolerance);
+  if (filled(s) && r0 > l1 && b0 > t1) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    setSource(cr, *s.paint.fill, alpha);
+    cairo_rectangle(cr, l1, t1, r0 - l1, b0 - t1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  return true;
+}
+
+// A corner is composited from its masks; a band paints each run of rows (or columns) of one coverage
+// as a box, that coverage folded into its opacity.
+void ShapePainter::drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance) {
+  const Masks& masks = pieceMasks(s, piece, tolerance);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  for (const bool stroke : {false, true}) {
+    cairo_surface_t* mask = stroke ? masks.stroke : masks.fill;
+    if (!mask) continue;
+    const Color& c = stroke ? *s.paint.stroke : *s.paint.fill;
+    if (piece.kind == PieceKind::Corner) {
+      setSource(cr, c, alpha);
+      cairo_mask_surface(cr, mask, piece.left, piece.top);
+      continue;
+    }
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const bool rows = piece.kind == PieceKind::RowsBand;
+    const int n = rows ? piece.height : piece.width;
+    const auto at = [&](int i) { return data[rows ? std::ptrdiff_t(i) * stride : i]; };
+    for (int i = 0, end; i < n; i = end) {
+      const unsigned char cover = at(i);
+      for (end = i + 1; end < n && at(end) == cover;) ++end;
+      if (cover == 0) continue;
+      setSource(cr, c, alpha * cover / 255.0);
+      if (rows)
+        cairo_rectangle(cr, piece.left, piece.top + i, piece.width, end - i);
+      else
+        cairo_rectangle(cr, piece.left + i, piece.top, end - i, piece.height);
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+}
+
+// The masks of a piece, made once and kept: they are small, and the same for every rectangle alike.
+const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance) {
+  std::string key(1, char(piece.kind));
+  append(key, filled(s));
+  append(key, stroked(s));
+  if (stroked(s)) append(key, s.paint.strokeWidth);
+  append(key, piece.maskWidth());
+  append(key, piece.maskHeight());
+  append(key, tolerance);
+  for (double v : {piece.place.xx, piece.place.yy, piece.place.x0, piece.place.y0}) append(key, v);
+  for (const Point& p : piece.shape.points) append(key, p);
+  append(key, piece.shape.radius);
+  std::unique_ptr<Masks>& slot = masks_[key];
+  if (!slot) {
+    slot = std::make_unique<Masks>();
+    const auto paint = [&](bool stroke) {
+      cairo_surface_t* surface = coverage(piece.shape, piece.place, piece.maskWidth(), piece.maskHeight(), tolerance, stroke);
+      cairo_surface_flush(surface);
+      slot->bytes += std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(piece.maskHeight());
+      return surface;
+    };
+    if (filled(s)) slot->fill = paint(false);
+    if (stroked(s)) slot->stroke = paint(true);
+    maskBytes_ += slot->bytes;
+  }
+  slot->lastUse = frame_;
+  return *slot;
 }
 
 void ShapePainter::endFrame() {

@@ -15,7 +15,11 @@ namespace ebook {
 // curved or turned shape of modest size is rasterised into coverage masks at its scale and sub-pixel
 // offset, kept, and only composited wherever it shows again: on the next page, under a changed text,
 // in another colour. Such a shape is always drawn from masks, kept or not, so that every frame gives
-// it the same pixels.
+// it the same pixels. A rounded rectangle on the axes (most panels and buttons) is drawn in nine
+// pieces: its corners from kept masks, its straight edges as bands of boxes whose coverage is
+// rasterised once across the edge, its inside as one box; corners and edges are shared by every
+// rectangle of the same radius, stroke and place within a pixel, whatever its size. A filled polygon
+// of straight across and up-and-down edges (a page's background) is painted as boxes.
 class ShapePainter {
  public:
   ShapePainter();
@@ -36,6 +40,11 @@ class ShapePainter {
 
  private:
   struct Masks;
+  struct Piece;
+  static bool drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
+  bool drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
+  void drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance);
+  const Masks& pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance);
   std::unique_ptr<Masks> rasterise(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) const;
   void drawRows(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m, const Rect& box) const;
   void drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x, double y) const;

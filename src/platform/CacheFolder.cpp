@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 
@@ -51,6 +52,12 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<fs::path> userCacheFolder() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "ebook";
+  if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) return fs::path(home) / ".cache" / "ebook";
+  return std::nullopt;
+}
 
 CacheFolder::CacheFolder(const fs::path& folder) {
   makeFolders(folder);

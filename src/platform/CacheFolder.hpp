@@ -10,6 +10,10 @@ namespace ebook {
 // The user's folder of compiled books, used only while it is safe: a real folder (not a link) owned by
 // this user, which no one else may write. Its files are read as untrusted input and written whole or
 // not at all, under names no one can guess beforehand.
+// Where this program keeps its caches: $XDG_CACHE_HOME/ebook, else ~/.cache/ebook; nothing when
+// neither is an absolute path.
+std::optional<std::filesystem::path> userCacheFolder();
+
 class CacheFolder {
  public:
   // Opens `folder`, creating it (and any missing parent) with mode 0700; unusable when it is not a

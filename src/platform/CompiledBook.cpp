@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -93,18 +92,13 @@ std::optional<Book> CompiledBook::decodePayload(std::string_view payload, const 
 }
 
 std::optional<fs::path> CompiledBook::cacheFileFor(const fs::path& dir) {
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute())
-    base = fs::path(home) / ".cache";
-  else
-    return std::nullopt;
+  const auto base = userCacheFolder();
+  if (!base) return std::nullopt;
   std::error_code ec;
   const fs::path where = fs::weakly_canonical(fs::absolute(dir, ec), ec);
   char name[17];
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hashOf(where.string())));
-  return base / "ebook" / (std::string(name) + ".book");
+  return *base / (std::string(name) + ".book");
 }
 
 std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<fs::path>& cacheFile,

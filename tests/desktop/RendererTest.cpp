@@ -634,6 +634,98 @@ TEST_F(RendererTest, CurvedShapesLookTheSameFromKeptMasksAsDrawnStraight) {
   cairo_surface_destroy(straight);
 }
 
+// Rounded panels are drawn in pieces (corners, edges, inside) and polygons along the axes as boxes:
+// at any scale and place within a pixel they must match a full redraw exactly, and shapes drawn
+// straight closely.
+struct PanelCase {
+  const char* name;
+  int width, height;  // of the output
+  Point at;           // stage place of the shapes
+};
+
+class PanelTest : public RendererTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelTest, PiecesMatchAFullRedrawAndShapesDrawnStraight) {
+  const PanelCase& c = GetParam();
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  const auto shape = [&](ShapeSpec::Kind kind, std::vector<Point> pts, double radius, bool stroke) {
+    ShapeSpec s;
+    s.kind = kind;
+    s.points = std::move(pts);
+    s.radius = radius;
+    s.paint.fill = rgb(60, 160, 90, 0.85);
+    if (stroke) s.paint.stroke = rgb(20, 60, 140);
+    s.paint.strokeWidth = 3;
+    auto n = std::make_shared<ShapeNode>(*stage_, s);
+    top().addChild(n);
+    return n;
+  };
+  const std::vector<std::shared_ptr<ShapeNode>> shapes{
+      shape(ShapeSpec::Kind::Rect, {{0, 0}, {300, 160}}, 20, true),
+      shape(ShapeSpec::Kind::Rect, {{0, 200}, {100, 240}}, 12, false),
+      shape(ShapeSpec::Kind::Polygon, {{24, 260}, {400, 260}, {400, 460}, {0, 460}, {0, 290}, {24, 290}}, 0, false)};
+  // Drawn once elsewhere first, so that the kept corners and edges of that place are there too.
+  for (const Point at : {Point{500.25, 100.5}, c.at}) {
+    for (const auto& n : shapes) n->setPosition(at);
+    render(c.width, c.height);
+    cairo_surface_t* fresh = freshRender();
+    EXPECT_EQ(differingPixels(surface_, fresh), 0) << at.x << "," << at.y;
+    cairo_surface_destroy(fresh);
+  }
+  cairo_surface_t* straight = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width, c.height);
+  cairo_t* cr = cairo_create(straight);
+  cairo_scale(cr, c.width / 1280.0, c.height / 720.0);
+  cairo_set_source_rgb(cr, 250 / 255.0, 240 / 255.0, 220 / 255.0);
+  cairo_paint(cr);
+  cairo_set_tolerance(cr, 0.3);
+  cairo_translate(cr, c.at.x, c.at.y);
+  for (const auto& n : shapes) {
+    const ShapeSpec& s = n->spec();
+    if (s.kind == ShapeSpec::Kind::Rect) {
+      const double r = s.radius, x0 = s.points[0].x, y0 = s.points[0].y, x1 = s.points[1].x, y1 = s.points[1].y;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
+      cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+      cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+      cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+      cairo_close_path(cr);
+    } else {
+      for (std::size_t i = 0; i < s.points.size(); ++i)
+        (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.points[i].x, s.points[i].y);
+      cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 60 / 255.0, 160 / 255.0, 90 / 255.0, 0.85);
+    cairo_fill_preserve(cr);
+    if (s.paint.stroke) {
+      cairo_set_source_rgb(cr, 20 / 255.0, 60 / 255.0, 140 / 255.0);
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+  }
+  cairo_destroy(cr);
+  // Cairo shades a curved edge's pixels from a grid of samples, and a straight one's from the share
+  // truly covered: an edge row of a piece may differ by a few levels, a pixel of an arc by a dozen.
+  int worst = 0, marked = 0;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const Pixel a = pixelOf(surface_, x, y), b = pixelOf(straight, x, y);
+      const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      worst = std::max(worst, d);
+      marked += d > 8;
+    }
+  EXPECT_LE(worst, 16) << "pieces differ from shapes drawn straight";
+  EXPECT_LE(marked, 4) << "pixels that differ from shapes drawn straight by more than 8 levels";
+  cairo_surface_destroy(straight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelTest,
+                         ::testing::Values(PanelCase{"whole_pixels", 1280, 720, {100, 100}},
+                                           PanelCase{"within_pixels", 1280, 720, {100.3, 100.6}},
+                                           PanelCase{"full_hd", 1920, 1080, {100.3, 100.6}},
+                                           PanelCase{"small_window", 960, 540, {140.75, 60.1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class PartialRedrawTest : public RendererTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(PartialRedrawTest, GivesTheSamePixelsAsAFullRedraw) {
