@@ -55,7 +55,9 @@ done
 # The e-book's user, and its cache folders (one a book, empty at first).
 as_pupil=()
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-  as_pupil=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  mkdir "$work/home"
+  chown nobody:nogroup "$work/home"
+  as_pupil=(setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$work/home")
   chmod 755 "$work"
 fi
 fresh_cache() {  # fresh_cache DIR
