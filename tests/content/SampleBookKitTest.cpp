@@ -116,5 +116,61 @@ TEST(SampleBookKit, CheckAndTryAgainStandAtOnePlaceWithOneClassInEveryExercise) 
   EXPECT_EQ(exercises, 18);
 }
 
+// What a try-again panel shows on one of its frames: its card, the card's heading, and what the card
+// holds below the heading (the message or the hints, top to bottom).
+struct TryAgainFrame {
+  const Node* card = nullptr;
+  const Node* heading = nullptr;
+  std::vector<const Node*> held;
+  int hints = 0;
+};
+
+TryAgainFrame tryAgainFrame(Clip& panel, int frame) {
+  panel.showFrame(frame);
+  TryAgainFrame f;
+  for (auto& c : panel.children()) {
+    if (c->className().starts_with("KitWrongCard")) f.card = c.get();
+    const bool hint = c->className().starts_with(panel.className() + "Hint");
+    f.hints += hint;
+    if (hint || c->asText()) f.held.push_back(c.get());
+  }
+  if (f.card)
+    for (auto& c : f.card->children())
+      if (c->className() == "KitWrongHeading") f.heading = c.get();
+  return f;
+}
+
+// Every frame of a unit's try-again panel shows one card sized for what it holds: frame 2 its message,
+// frame n + 1 the first n hints, below the card's heading and clear of each other, with room to spare
+// around them but no room left for another hint.
+TEST(SampleBookKit, EachFrameOfATryAgainPanelHoldsItsHintsInsideOneCard) {
+  constexpr double kRoom = 12;
+  for (const char* name : {"Wrong1a", "Wrong2a", "Wrong3a", "Wrong4a"}) {
+    OpenUnit panel(name);
+    const TryAgainFrame firstHint = tryAgainFrame(panel.nav, 3);
+    ASSERT_EQ(firstHint.hints, 1) << name;
+    const double hintHeight = firstHint.held[0]->bounds(nullptr).height();
+    for (int frame = 2; frame <= panel.nav.totalFrames(); ++frame) {
+      const TryAgainFrame f = tryAgainFrame(panel.nav, frame);
+      const std::string where = std::string(name) + " frame " + std::to_string(frame);
+      ASSERT_NE(f.card, nullptr) << where;
+      ASSERT_NE(f.heading, nullptr) << where;
+      ASSERT_FALSE(f.held.empty()) << where;
+      EXPECT_EQ(f.hints, frame - 2) << where;
+      const Rect card = f.card->bounds(nullptr);
+      double lowest = f.heading->bounds(nullptr).bottom;
+      for (const Node* item : f.held) {
+        const Rect box = item->bounds(nullptr);
+        EXPECT_GE(box.left - card.left, kRoom) << where << " " << item->className();
+        EXPECT_GE(card.right - box.right, kRoom) << where << " " << item->className();
+        EXPECT_GE(box.top - lowest, kRoom) << where << " " << item->className();
+        EXPECT_LT(box.top - lowest, hintHeight) << where << " " << item->className();
+        lowest = box.bottom;
+      }
+      EXPECT_GE(card.bottom - lowest, kRoom) << where;
+      EXPECT_LT(card.bottom - lowest, hintHeight) << where << ": the card has room for another hint";
+    }
+  }
+}
 }  // namespace
 }  // namespace ebook
