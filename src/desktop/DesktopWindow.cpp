@@ -56,7 +56,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Stage& stage, const std::stri
 }
 
 DesktopWindow::DesktopWindow(Stage& stage, WindowHandle window)
-    : stage_(stage), renderer_(stage), window_(std::move(window)) {
+    : stage_(&stage), renderer_(std::make_unique<CairoRenderer>(stage)), window_(std::move(window)) {
   SDL_SetWindowMinimumSize(window_.get(), WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
@@ -64,6 +64,12 @@ DesktopWindow::DesktopWindow(Stage& stage, WindowHandle window)
 }
 
 DesktopWindow::~DesktopWindow() = default;
+
+void DesktopWindow::show(Stage& stage) {
+  stage_ = &stage;
+  renderer_ = std::make_unique<CairoRenderer>(stage);
+  handShown_ = !stage.handCursorWanted();  // the cursor is set again for the new stage
+}
 
 void DesktopWindow::run(void (*firstFrame)()) {
   lastTick_ = SDL_GetPerformanceCounter();
@@ -78,8 +84,8 @@ void DesktopWindow::run(void (*firstFrame)()) {
     if (quit_) break;
     updateCursor();
     SDL_Event e;
-    double due = stage_.nextDueIn();
-    if (const double sharpen = renderer_.sharpenDueIn(); sharpen >= 0) due = due < 0 ? sharpen : std::min(due, sharpen);
+    double due = stage_->nextDueIn();
+    if (const double sharpen = renderer_->sharpenDueIn(); sharpen >= 0) due = due < 0 ? sharpen : std::min(due, sharpen);
     if (due < 0 && std::exchange(drewSinceIdle_, false)) returnFreeMemory();  // the screen has settled
     const int got = due < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(std::ceil(due)));
     advanceClock();
@@ -95,7 +101,7 @@ void DesktopWindow::advanceClock() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double ms = double(now - lastTick_) * 1000.0 / double(SDL_GetPerformanceFrequency());
   lastTick_ = now;
-  stage_.advance(std::min(ms, kMaxStepMs));
+  stage_->advance(std::min(ms, kMaxStepMs));
 }
 
 void DesktopWindow::handle(const SDL_Event& e) {
@@ -123,19 +129,21 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_FINGERUP: finger(e); break;
     case SDL_TEXTINPUT:
       if (std::exchange(dropSpaceText_, false) && std::string(e.text.text) == " ") break;
-      stage_.textInput(e.text.text);
+      stage_->textInput(e.text.text);
       break;
     case SDL_KEYDOWN: key(e); break;
-    default: break;
+    default:
+      if (hook_) hook_(e);
+      break;
   }
 }
 
 void DesktopWindow::pointer(Point window, Phase phase) {
-  const Point p = renderer_.fit().toStage(window);
-  stage_.sound().expectSound();
-  if (!(p == stage_.pointerPos())) stage_.pointerMove(p);
-  if (phase == Phase::Down) stage_.pointerDown(p);
-  if (phase == Phase::Up) stage_.pointerUp(p);
+  const Point p = renderer_->fit().toStage(window);
+  stage_->sound().expectSound();
+  if (!(p == stage_->pointerPos())) stage_->pointerMove(p);
+  if (phase == Phase::Down) stage_->pointerDown(p);
+  if (phase == Phase::Up) stage_->pointerUp(p);
 }
 
 void DesktopWindow::flushMove() {
@@ -145,8 +153,8 @@ void DesktopWindow::flushMove() {
 // The pointer left the window (only possible when not full screen): what it was over is left too,
 // unless a button is held, when SDL goes on reporting moves outside and a drag must not jump.
 void DesktopWindow::pointerLeft() {
-  if (stage_.dragged() || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;
-  stage_.pointerMove(kAway);
+  if (stage_->dragged() || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;
+  stage_->pointerMove(kAway);
 }
 
 // The first finger down is the pointer until it is lifted: it moves there (so what it touches is
@@ -184,13 +192,13 @@ void DesktopWindow::key(const SDL_Event& e) {
   }
   if (!k) return;
   // A held key repeats for editing only: pages and the window change once per press.
-  if (e.key.repeat && (!stage_.focus() || k == Key::FullScreen || k == Key::Escape)) return;
+  if (e.key.repeat && (!stage_->focus() || k == Key::FullScreen || k == Key::Escape)) return;
   if (pressKey(stage_, *k) == KeyUse::Page && k == Key::Space) dropSpaceText_ = true;
 }
 
 // True when the window changed.
 bool DesktopWindow::applyRequests() {
-  const DesktopRequests& wanted = stage_.desktop();
+  const DesktopRequests& wanted = stage_->desktop();
   if (wanted.quit) quit_ = true;
   if (quit_ || wanted.fullScreen == fullScreen_) return false;
   fullScreen_ = wanted.fullScreen;
@@ -217,7 +225,7 @@ void DesktopWindow::leaveFullScreen() {
   SDL_SetWindowResizable(window_.get(), SDL_TRUE);
   const ScreenRect usable = usableBoundsOf(display);
   if (usable.w <= 0 || usable.h <= 0) return;
-  const ScreenRect r = WindowPlacement::windowed(usable, stage_.info().width, stage_.info().height);
+  const ScreenRect r = WindowPlacement::windowed(usable, stage_->info().width, stage_->info().height);
   SDL_SetWindowSize(window_.get(), r.w, r.h);
   SDL_SetWindowPosition(window_.get(), r.x, r.y);
 }
@@ -241,14 +249,14 @@ bool DesktopWindow::bindSurface() {
     staging_.reset(SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(canvas_.get()), s->w, s->h, 32,
                                                     cairo_image_surface_get_stride(canvas_.get()), SDL_PIXELFORMAT_RGB888));
   }
-  renderer_.invalidate();
+  renderer_->invalidate();
   return true;
 }
 
 // True when something was drawn.
 bool DesktopWindow::present() {
   if (!bindSurface()) return false;
-  const std::vector<cairo_rectangle_int_t> drawn = renderer_.render(canvas_.get());
+  const std::vector<cairo_rectangle_int_t> drawn = renderer_->render(canvas_.get());
   if (drawn.empty()) return false;
   std::vector<SDL_Rect> rects;
   rects.reserve(drawn.size());
@@ -262,7 +270,7 @@ bool DesktopWindow::present() {
 }
 
 void DesktopWindow::updateCursor() {
-  const bool hand = stage_.handCursorWanted();
+  const bool hand = stage_->handCursorWanted();
   if (hand == handShown_) return;
   handShown_ = hand;
   SDL_SetCursor(hand ? hand_.get() : arrow_.get());

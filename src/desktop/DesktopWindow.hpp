@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,14 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
+  // Shows another stage from the next frame on, drawn afresh (a tool that reads its book again).
+  void show(Stage& stage);
+  // A bordered window of a sensible size instead of one covering the display (until the stage asks
+  // for full screen).
+  void showWindowed() { leaveFullScreen(); }
+  // Called with each event the window does not handle itself (a tool's own events).
+  void setEventHook(std::function<void(const SDL_Event&)> hook) { hook_ = std::move(hook); }
+
   // Runs until the book asks to quit or the window is closed; `firstFrame`, when given, is called once
   // the first frame is on screen (start-up measurements).
   void run(void (*firstFrame)() = nullptr);
@@ -53,8 +62,9 @@ class DesktopWindow {
   void updateCursor();
   void advanceClock();
 
-  Stage& stage_;
-  CairoRenderer renderer_;
+  Stage* stage_;
+  std::unique_ptr<CairoRenderer> renderer_;
+  std::function<void(const SDL_Event&)> hook_;
   WindowHandle window_;
   SDL_Surface* bound_ = nullptr;     // the window surface the cairo surface draws into
   SurfaceHandle staging_;           // used when the window's pixel format is not cairo's

@@ -16,7 +16,7 @@ void IntroClip::enteredFrame(int frame) {
   if (frame != playFrame_) return;
   stop();
   hover_.loadPop();
-  if (Node* play = child("play_btn")) {
+  if (Node* play = playButton()) {
     play->on(Event::Click, this, &IntroClip::Play_fun);
     play->setHandCursor(true);
     hover_.wire(*play);

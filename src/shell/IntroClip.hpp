@@ -18,6 +18,8 @@ class IntroClip : public Clip {
   static Params readParams(ParamReader& in);
 
   IntroClip(Stage& stage, const ClipClass& cls, Params params);
+  // The button that ends the intro; it takes clicks from the play frame on.
+  Node* playButton() const { return child("play_btn"); }
 
  protected:
   void enteredFrame(int frame) override;

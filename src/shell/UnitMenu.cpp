@@ -26,6 +26,8 @@ void UnitMenu::enteredFrame(int frame) {
   init();
 }
 
+Node* UnitMenu::unitButton(unsigned index) const { return child(numbered("btn", index)); }
+
 void UnitMenu::countact_() {
   Node* exitBtn = parent() ? parent()->child("exitBtn") : nullptr;
   if (exitBtn) stage().tweens().start(*exitBtn, TweenProperty::Alpha, 1, 2, easingByName("easeIN"));
@@ -33,7 +35,7 @@ void UnitMenu::countact_() {
 
 void UnitMenu::init() {
   for (unsigned k = 0; k < unitNum_; ++k) {
-    Node* button = child(numbered("btn", k));
+    Node* button = unitButton(k);
     if (!button) continue;
     button->on(Event::Press, this, &UnitMenu::navgationUnits);
     button->setHandCursor(true);

@@ -24,6 +24,8 @@ class UnitMenu : public Clip {
   UnitMenu(Stage& stage, const ClipClass& cls, UnitMenuParams params);
   // The unit last chosen, 1 to 4 (0 before the first press); the unit book host reads it.
   unsigned currentClickedUnitNum() const { return currentClickedUnitNum_; }
+  // The button of the unit at `index` (from 0), nullptr when there is none.
+  Node* unitButton(unsigned index) const;
 
  protected:
   void enteredFrame(int frame) override;

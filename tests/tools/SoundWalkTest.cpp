@@ -109,7 +109,8 @@ TEST(SoundWalk, MissingFilesAreProblemsAtTheButtonThatPlaysThem) {
     for (const auto& [path, e] : listed.result.sounds.entries()) {
       if (path == gone) continue;
       fs::create_directories((dir / path).parent_path());
-      std::ofstream(dir / path) << "mp3";
+      // A real MP3: a file that does not decode is a problem of its own.
+      fs::copy_file(fs::path(EBOOK_SOURCE_DIR) / "tests/desktop/data/tone440_mono22k.mp3", dir / path, fs::copy_options::overwrite_existing);
     }
   });
   ASSERT_EQ(w.result.problems.size(), 1u);

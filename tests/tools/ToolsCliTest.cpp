@@ -1,7 +1,9 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "tools/MiniBook.hpp"
 #include "tools/RunTool.hpp"
@@ -22,9 +24,23 @@ test::ToolRun check(const fs::path& dir, bool sounds = false) {
   return runTool(argv, dir / "run");
 }
 
+const fs::path kTone = fs::path(EBOOK_SOURCE_DIR) / "tests/desktop/data/tone440_mono22k.mp3";
+
+// Puts a short MP3 at every sound path the book can play that has no file yet.
+void giveEverySound(const fs::path& dir) {
+  for (const auto& line : splitLines(check(dir, true).out)) {
+    const auto tab = line.find('\t');
+    if (line.substr(tab + 1, 7) != "missing") continue;
+    const fs::path file = dir / line.substr(0, tab);
+    fs::create_directories(file.parent_path());
+    fs::copy_file(kTone, file, fs::copy_options::overwrite_existing);
+  }
+}
+
 TEST(EbookCheckCli, ACompleteBookExitsZeroWithTheSummary) {
   const fs::path dir = scratch("cli-complete");
   MiniBook::complete().write(dir);
+  giveEverySound(dir);
   const auto run = check(dir);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   std::size_t classes = 0, sounds = 0;
@@ -40,6 +56,7 @@ TEST(EbookCheckCli, ProblemsExitOneWithOneLineEachAndTheirCount) {
   book.dropItem("Symbol53_31", "name: read2,");
   book.dropItem("Exit_mov", "yes_mc");
   book.write(dir);
+  giveEverySound(dir);
   const auto run = check(dir);
   EXPECT_EQ(run.exitCode, 1);
   const auto lines = splitLines(run.out);
@@ -65,7 +82,7 @@ TEST(EbookCheckCli, SoundsListsEachPathOnceSortedWithItsStateAndText) {
   const fs::path dir = scratch("cli-sounds");
   MiniBook::complete().write(dir);
   fs::create_directories(dir / "AllUn/effect");
-  std::ofstream(dir / "AllUn/effect/pop.mp3") << "mp3";
+  fs::copy_file(kTone, dir / "AllUn/effect/pop.mp3");
   const auto run = check(dir, true);
   EXPECT_EQ(run.exitCode, 1) << "every other file is missing";
   const auto lines = splitLines(run.out);
@@ -104,6 +121,66 @@ TEST(EbookCheckCli, ControlCharactersFromTheBookAreEscaped) {
   }
 }
 
+TEST(EbookCheckCli, MissingAndSilentSoundsAreProblemsByDefaultNamingWhatTheFileLooksLike) {
+  const fs::path dir = scratch("cli-bad-sounds");
+  MiniBook::complete().write(dir);
+  giveEverySound(dir);
+  std::vector<std::string> listed;
+  for (const auto& line : splitLines(check(dir, true).out)) listed.push_back(line.substr(0, line.find('\t')));
+  ASSERT_GE(listed.size(), 6u);
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20), "a WAV file named .mp3"},
+      {"OggS\0\x02\0\0\0\0\0\0\0\0", "an Ogg file named .mp3"},
+      {"fLaC\0\0\0\x22\x10\0\x10\0", "a FLAC file named .mp3"},
+      {"", "an empty file named .mp3"},
+      {std::string(4000, 'x'), "not MPEG audio (no frame decodes)"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) std::ofstream(dir / listed[i], std::ios::binary | std::ios::trunc) << cases[i].first;
+  fs::remove(dir / listed[std::size(cases)]);
+
+  const auto run = check(dir);
+  EXPECT_EQ(run.exitCode, 1);
+  const auto lines = splitLines(run.out);
+  ASSERT_EQ(lines.size(), std::size(cases) + 2) << run.out;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string said = ": " + listed[i] + " is " + cases[i].second + " (";
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.find(said) != std::string::npos; });
+    ASSERT_NE(line, lines.end()) << said << "\n" << run.out;
+    EXPECT_EQ(line->rfind("clips/book.yaml:", 0), 0u) << *line;
+    EXPECT_TRUE(line->ends_with("): the e-book plays it as silence")) << *line;
+  }
+  EXPECT_NE(run.out.find(": " + listed[std::size(cases)] + " is missing beside the book ("), std::string::npos) << run.out;
+  EXPECT_EQ(lines.back(), std::to_string(std::size(cases) + 1) + " problems");
+}
+
+TEST(EbookCheckCli, APictureThatIsMissingOrCannotBeDrawnIsAProblemAtItsPlacement) {
+  const fs::path dir = scratch("cli-pictures");
+  MiniBook book = MiniBook::complete();
+  for (const char* name : {"gone", "words", "good"})
+    book.at("RootScreen").items.push_back(std::string("{frames: 1, image: {src: art/") + name + ".png, x: 0, y: 0, w: 10, h: 10}}");
+  book.write(dir);
+  giveEverySound(dir);
+  fs::create_directories(dir / "art");
+  std::ofstream(dir / "art/words.png") << "not a picture";
+  cairo_surface_t* good = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+  ASSERT_EQ(cairo_surface_write_to_png(good, (dir / "art/good.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(good);
+
+  const auto run = check(dir);
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string text = book.clipsText();
+  const auto at = [&](const char* name) {
+    return "clips/book.yaml:" + std::to_string(test::lineOf(text, std::string("src: art/") + name)) + ":";
+  };
+  const auto lines = splitLines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0].rfind(at("gone"), 0), 0u) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(": picture art/gone.png is missing beside the book")) << lines[0];
+  EXPECT_EQ(lines[1].rfind(at("words"), 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find(": picture art/words.png cannot be drawn"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "2 problems");
+}
+
 TEST(EbookCheckCli, WrongArgumentsShowTheUsage) {
   for (const std::vector<std::string>& argv : {std::vector<std::string>{EBOOK_CHECK_TOOL},
                                                std::vector<std::string>{EBOOK_CHECK_TOOL, "book", "--other"}}) {
@@ -125,6 +202,9 @@ const ToolCase kTools[] = {
     {EBOOK_MEDIA_TOOL, "usage: ebook-media BOOK_DIR"},
     {EBOOK_REPLAY_TOOL, "usage: ebook-replay BOOK_DIR SCRIPT\n"},
     {EBOOK_MONKEY_TOOL, "usage: ebook-monkey BOOK_DIR [--seed S]"},
+#ifdef EBOOK_PREVIEW_TOOL
+    {EBOOK_PREVIEW_TOOL, "usage: ebook-preview BOOK_DIR [--at UNIT/PAGE]\n"},
+#endif
 };
 
 TEST(ToolsCli, HelpShowsTheUsageAndEveryOptionOnStandardOutput) {
@@ -170,6 +250,17 @@ TEST(ToolsCli, AWrongArgumentSaysWhatIsWrongAndShowsTheUsageOnStandardError) {
     }
   }
 }
+
+#ifdef EBOOK_PREVIEW_TOOL
+TEST(ToolsCli, ThePreviewTakesAPageAsUnitSlashPage) {
+  for (const char* bad : {"2", "2/", "/5", "0/5", "2/0", "two/5", "2/5/1", "-2/5"}) {
+    const auto run = runTool({EBOOK_PREVIEW_TOOL, "book", "--at", bad}, scratch("cli-preview"));
+    EXPECT_EQ(run.exitCode, 2) << bad;
+    EXPECT_EQ(run.err.rfind(std::string("ebook-preview: --at takes UNIT/PAGE, both whole numbers from 1, not '") + bad + "'", 0), 0u)
+        << run.err;
+  }
+}
+#endif
 
 TEST(ToolsCli, ANumberOptionRefusesWhatIsNotAWholeNumber) {
   for (const char* bad : {"x", "-3", "12abc", ""}) {

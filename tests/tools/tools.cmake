@@ -5,6 +5,10 @@ if(TARGET ebook_media)
     EBOOK_CHECK_TOOL="$<TARGET_FILE:ebook-check>" EBOOK_MEDIA_TOOL="$<TARGET_FILE:ebook-media>"
     EBOOK_REPLAY_TOOL="$<TARGET_FILE:ebook-replay>" EBOOK_MONKEY_TOOL="$<TARGET_FILE:ebook-monkey>")
   add_dependencies(test_tools ebook-check ebook-media ebook-replay ebook-monkey)
+  if(TARGET ebook-preview)
+    target_compile_definitions(test_tools PRIVATE EBOOK_PREVIEW_TOOL="$<TARGET_FILE:ebook-preview>")
+    add_dependencies(test_tools ebook-preview)
+  endif()
   if(EBOOK_DESKTOP)
     # The made media are judged by the e-book's own decoder.
     target_link_libraries(test_tools PRIVATE ebook_desktop)

@@ -1,5 +1,8 @@
 #include "app/tools/check/BookCheck.hpp"
 
+#include "app/tools/check/MediaCheck.hpp"
+#include "app/tools/check/PictureCheck.hpp"
+
 #include <algorithm>
 
 #include "app/tools/check/BoundKinds.hpp"
@@ -44,7 +47,13 @@ CheckResult checkBook(const Book& book, const ClipRegistry& registry, bool lookF
   SoundWalk walk(book, registry, result.sounds, result.problems);
   walk.run();
   checkStanding(book, kinds, walk, result.problems);
-  if (lookForFiles) result.sounds.markPresence(book.dir, result.problems);
+  if (lookForFiles) {
+    result.sounds.markPresence(book.dir, result.problems);
+#ifdef EBOOK_CHECK_DECODES
+    checkSoundFiles(book.dir, result.sounds, result.problems);
+    checkPictureFiles(book, result.problems);
+#endif
+  }
 
   auto& p = result.problems;
   std::sort(p.begin(), p.end());

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
   }
-  const auto result = ebook::check::checkBook(*book, registry, sounds);
+  const auto result = ebook::check::checkBook(*book, registry, true);
 
   if (sounds) printSounds(result.sounds, std::cout);
   std::ostream& report = sounds ? std::cerr : std::cout;

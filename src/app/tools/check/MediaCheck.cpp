@@ -1,0 +1,21 @@
+#include "app/tools/check/MediaCheck.hpp"
+
+#include <filesystem>
+
+#include "desktop/Mp3Verdict.hpp"
+
+namespace ebook::check {
+
+void checkSoundFiles(const std::string& bookDir, const SoundList& sounds, Problems& problems) {
+  for (const auto& [path, entry] : sounds.entries()) {
+    if (!entry.present) continue;
+    const Mp3Verdict verdict = Mp3Verdict::of((std::filesystem::path(bookDir) / path).string());
+    if (verdict.plays()) continue;
+    using Kind = Mp3Verdict::Kind;
+    const bool misnamed = verdict.kind == Kind::Wav || verdict.kind == Kind::Ogg || verdict.kind == Kind::Flac || verdict.kind == Kind::Empty;
+    problems.push_back({entry.first.pos, path + " is " + verdict.describe() + (misnamed ? " named .mp3" : "") + " (" +
+                                             entry.first.who + "): the e-book plays it as silence"});
+  }
+}
+
+}  // namespace ebook::check

@@ -1,0 +1,164 @@
+#include "app/tools/preview/Preview.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+
+#include "app/tools/preview/BookWatch.hpp"
+#include "content/Registry.hpp"
+#include "desktop/DesktopWindow.hpp"
+#include "desktop/Screenshot.hpp"
+#include "desktop/SdlMixer.hpp"
+#include "platform/BookLoader.hpp"
+#include "platform/ScriptedSession.hpp"
+#include "platform/ShapeNode.hpp"
+#include "platform/TextField.hpp"
+
+namespace ebook::preview {
+namespace {
+
+constexpr double kErrorMargin = 24;
+constexpr double kErrorTextSize = 20;
+constexpr std::size_t kErrorLinesShown = 12;
+
+// Media and pictures are read by the mixer and the renderer, which keep what they read: a save of one
+// of them needs both made afresh. A save of the book's YAML needs neither.
+bool touchesMedia(const std::set<std::string>& changes) {
+  for (const auto& path : changes)
+    if (!path.ends_with(".yaml") && !path.ends_with(".yml")) return true;
+  return false;
+}
+
+std::string firstLines(const std::string& text, std::size_t count) {
+  std::istringstream in(text);
+  std::string out, line;
+  std::size_t n = 0, total = 0;
+  while (std::getline(in, line)) {
+    if (n < count) out += (n++ ? "\n" : "") + line;
+    ++total;
+  }
+  if (total > count) out += "\n(" + std::to_string(total - count) + " more)";
+  return out;
+}
+
+}  // namespace
+
+struct Preview::Shown {
+  std::unique_ptr<Book> book;
+  std::unique_ptr<ScriptedSession> session;
+  std::shared_ptr<Node> errors;  // over the book while the last save is broken
+};
+
+Preview::Preview(std::string bookDir, Place start) : dir_(std::move(bookDir)), start_(start), registry_(makeRegistry()) {}
+
+Preview::~Preview() {
+  watch_.reset();  // its thread posts to SDL, which ends below
+  window_.reset();
+  shown_.reset();
+  sound_.reset();
+  mixer_.reset();
+  SDL_Quit();
+}
+
+std::unique_ptr<Preview::Shown> Preview::loadAndWalk(Place place, std::string& errors) {
+  std::ostringstream err;
+  auto book = loadBookOrReport(dir_, err);
+  if (!book) {
+    errors = err.str();
+    return nullptr;
+  }
+  auto shown = std::make_unique<Shown>();
+  shown->book = std::make_unique<Book>(std::move(*book));
+  shown->session = std::make_unique<ScriptedSession>(*shown->book, registry_, *sound_);
+  // Texts are measured as the renderer lays them out, so the walk's clicks land where a pupil's would.
+  installTextMeasurer(shown->session->stage());
+  shown->session->start();
+  if (const std::string why = walkTo(*shown->session, *sound_, place); !why.empty())
+    std::cerr << "ebook-preview: cannot go to " << place.str() << ": " << why << '\n';
+  // The preview sits beside the editor: windowed until F11.
+  shown->session->stage().desktop().fullScreen = false;
+  return shown;
+}
+
+void Preview::showErrors(const std::string& errors) {
+  std::cerr << errors;
+  Stage& stage = shown_->session->stage();
+  if (shown_->errors) shown_->errors->removeFromParent();
+  const double width = stage.info().width, height = stage.info().height;
+  auto panel = std::make_shared<ShapeNode>(stage, ShapeSpec{ShapeSpec::Kind::Rect, {{0, 0}, {width, height}}, 0,
+                                                            Paint{Color{0.08, 0.08, 0.1, 0.9}, std::nullopt, 0}});
+  TextSpec text;
+  text.value = "The last save broke the book; this is the last good one.\n\n" + firstLines(errors, kErrorLinesShown);
+  text.origin = {kErrorMargin, kErrorMargin};
+  text.style.font = "DejaVu Sans Mono";
+  text.style.size = kErrorTextSize;
+  text.style.color = Color{1, 0.93, 0.8, 1};
+  text.style.wrapWidth = width - 2 * kErrorMargin;
+  panel->addChild(std::make_shared<TextField>(stage, text));
+  shown_->errors = panel;
+  stage.top().addChild(panel);
+}
+
+void Preview::reload() {
+  const auto started = std::chrono::steady_clock::now();
+  const auto changes = watch_->takeChanges();
+  const Place place = placeOf(shown_->session->stage());
+  std::string errors;
+  sound_->stopAll();
+  if (touchesMedia(changes)) {
+    // The old book plays through the mixer until it is replaced; it goes quiet meanwhile.
+    auto fresh = SdlMixer::open(dir_);
+    sound_->setOutput(*fresh);
+    std::swap(mixer_, fresh);
+  }
+  auto next = loadAndWalk(place, errors);
+  if (!next) {
+    showErrors(errors);
+    return;
+  }
+  window_->show(next->session->stage());
+  shown_ = std::move(next);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::cerr << "ebook-preview: read again at " << place.str() << " (" << long(ms) << " ms)\n";
+}
+
+void Preview::onEvent(const SDL_Event& e) {
+  if (e.type == reloadEvent_) reload();
+}
+
+int Preview::run() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::cerr << "ebook-preview: cannot open the display: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  reloadEvent_ = SDL_RegisterEvents(1);
+  mixer_ = SdlMixer::open(dir_);
+  sound_ = std::make_unique<GatedSound>(*mixer_);
+  std::string errors;
+  shown_ = loadAndWalk(start_, errors);
+  if (!shown_) {
+    std::cerr << errors << "the book cannot be loaded\n";
+    return 2;
+  }
+  window_ = std::make_unique<DesktopWindow>(shown_->session->stage(), shown_->book->info.title + " (preview)");
+  if (!window_->ok()) {
+    std::cerr << "ebook-preview: cannot open the window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  window_->showWindowed();
+  window_->setEventHook([this](const SDL_Event& e) { onEvent(e); });
+  const std::uint32_t type = reloadEvent_;
+  watch_ = std::make_unique<BookWatch>(dir_, [type] {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  });
+  if (!watch_->ok()) std::cerr << "ebook-preview: cannot watch " << dir_ << " for changes; showing it as it is\n";
+  window_->run();
+  return 0;
+}
+
+}  // namespace ebook::preview
