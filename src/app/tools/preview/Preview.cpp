@@ -143,8 +143,8 @@ int Preview::run() {
     std::cerr << errors << "the book cannot be loaded\n";
     return 2;
   }
-  window_ = std::make_unique<DesktopWindow>(shown_->session->stage(), shown_->book->info.title + " (preview)");
-  if (!window_->ok()) {
+  window_ = DesktopWindow::open(shown_->session->stage(), shown_->book->info.title + " (preview)");
+  if (!window_) {
     std::cerr << "ebook-preview: cannot open the window: " << SDL_GetError() << '\n';
     return 1;
   }
