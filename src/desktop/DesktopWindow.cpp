@@ -193,7 +193,7 @@ void DesktopWindow::key(const SDL_Event& e) {
   if (!k) return;
   // A held key repeats for editing only: pages and the window change once per press.
   if (e.key.repeat && (!stage_->focus() || k == Key::FullScreen || k == Key::Escape)) return;
-  if (pressKey(stage_, *k) == KeyUse::Page && k == Key::Space) dropSpaceText_ = true;
+  if (pressKey(*stage_, *k) == KeyUse::Page && k == Key::Space) dropSpaceText_ = true;
 }
 
 // True when the window changed.

@@ -64,7 +64,7 @@ Preview::~Preview() {
 
 std::unique_ptr<Preview::Shown> Preview::loadAndWalk(Place place, std::string& errors) {
   std::ostringstream err;
-  auto book = loadBookOrReport(dir_, err);
+  auto book = loadBookOrReport(dir_, registry_, err);
   if (!book) {
     errors = err.str();
     return nullptr;
