@@ -1,7 +1,8 @@
 // How long after a save the preview shows it: the preview on the sample book at unit 2 page 5, a
 // text's colour edited in the YAML (written to a temporary file and renamed, as editors save), and
 // the preview's window read back from the X server until the new colour is on screen. Then a broken
-// save (its errors must cover the page) and the good save after it (the page must come back).
+// save (its errors must cover the page) and the good save after it (the page must come back); last, a
+// preview started on a broken book must show the errors, and the page at the save that mends it.
 // Usage: bench_preview_reload PREVIEW BOOK_COPY   (DISPLAY set; the book copy is edited)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -33,6 +35,8 @@ constexpr unsigned kColours[] = {0x1b46b5, 0xb5461b};  // the edit, and back
 constexpr int kRounds = 8;
 constexpr std::size_t kTextPixels = 60;  // pixels of a colour that show its text is drawn in it
 constexpr double kGiveUpMs = 10'000;
+// The errors' band covers most of the window's top tenth (its text the rest); the page has none of it.
+constexpr double kBandShown = 0.6, kBandGone = 0.05;
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -73,10 +77,16 @@ Window findWindow(Display* d, Window w) {
   return found;
 }
 
+constexpr unsigned kErrorBand = 0x14141a;  // the band the preview shows errors in, across the top
+
 struct Shot {
   std::size_t near[2] = {0, 0};  // pixels near each of kColours
-  double brightness = 0;          // mean, 0..255
+  double band = 0;                // the share of the window's top tenth in the errors' band colour
 };
+
+bool near(int r, int g, int b, unsigned c) {
+  return std::abs(r - int(c >> 16)) + std::abs(g - int((c >> 8) & 0xff)) + std::abs(b - int(c & 0xff)) < 24;
+}
 
 std::optional<Shot> shoot(Display* d, Window w) {
   XWindowAttributes a;
@@ -84,18 +94,21 @@ std::optional<Shot> shoot(Display* d, Window w) {
   XImage* img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
   if (!img) return std::nullopt;
   Shot s;
-  double sum = 0;
+  std::size_t inBand = 0;
+  const int top = a.height / 10;
+  // Read straight from the image where it is the usual 32-bit layout, so the polling stays quick.
+  const bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
-      const unsigned long p = XGetPixel(img, x, y);
+      std::uint32_t direct32 = 0;
+      if (direct) std::memcpy(&direct32, img->data + std::ptrdiff_t(y) * img->bytes_per_line + std::ptrdiff_t(x) * 4, 4);
+      const unsigned long p = direct ? direct32 : XGetPixel(img, x, y);
       const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
-      sum += (r + g + b) / 3.0;
-      for (int k = 0; k < 2; ++k) {
-        const unsigned c = kColours[k];
-        if (std::abs(r - int(c >> 16)) + std::abs(g - int((c >> 8) & 0xff)) + std::abs(b - int(c & 0xff)) < 24) ++s.near[k];
-      }
+      if (y < top && near(r, g, b, kErrorBand)) ++inBand;
+      for (int k = 0; k < 2; ++k)
+        if (near(r, g, b, kColours[k])) ++s.near[k];
     }
-  s.brightness = sum / (double(a.width) * a.height);
+  s.band = double(inBand) / (double(a.width) * std::max(top, 1));
   XDestroyImage(img);
   return s;
 }
@@ -112,6 +125,84 @@ double waitFor(Display* d, Window w, Clock::time_point from, Done done) {
   return -1;
 }
 
+pid_t startPreview(const char* preview, const fs::path& book) {
+  std::string bookArg = book.string();
+  std::vector<char*> args{const_cast<char*>(preview), bookArg.data(), const_cast<char*>("--at"), const_cast<char*>("2/5"), nullptr};
+  pid_t pid = 0;
+  return posix_spawn(&pid, preview, nullptr, nullptr, args.data(), environ) == 0 ? pid : 0;
+}
+
+void stopPreview(pid_t pid) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+Window waitForWindow(Display* d) {
+  Window w = 0;
+  for (auto t = Clock::now(); !w && msSince(t) < kGiveUpMs; std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+    w = findWindow(d, DefaultRootWindow(d));
+  return w;
+}
+
+// The colour edit, timed kRounds times; the sorted times, or nothing when a save never showed.
+std::optional<std::vector<double>> timeColourEdits(Display* d, Window w, const fs::path& file, const std::string& original) {
+  std::vector<double> times;
+  for (int round = 0; round < kRounds; ++round) {
+    const int k = round % 2 == 0 ? 0 : 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Other texts of the page share the colours; the edited one shows as pixels gained by its new colour.
+    const Shot before = *shoot(d, w);
+    const auto saved = Clock::now();
+    saveLikeAnEditor(file, withColour(original, kColours[k]));
+    const double ms = waitFor(d, w, saved, [&](const Shot& s) { return s.near[k] >= before.near[k] + kTextPixels; });
+    if (ms < 0) {
+      std::fprintf(stderr, "save %d never reached the window\n", round + 1);
+      return std::nullopt;
+    }
+    times.push_back(ms);
+  }
+  std::sort(times.begin(), times.end());
+  return times;
+}
+
+std::string brokenCopy(const std::string& original) {
+  std::string broken = withColour(original, kColours[0]);
+  broken.replace(broken.find(kText) + std::string(kText).size() - 1, 1, "");  // an unquoted colour
+  return broken;
+}
+
+// A broken save over the page, then the good save after it: both must reach the window.
+bool breakAndMend(Display* d, Window w, const fs::path& file, const std::string& original) {
+  const Shot before = *shoot(d, w);
+  auto saved = Clock::now();
+  saveLikeAnEditor(file, brokenCopy(original));
+  const double shown = waitFor(d, w, saved, [](const Shot& s) { return s.band > kBandShown; });
+  saved = Clock::now();
+  saveLikeAnEditor(file, withColour(original, kColours[0]));
+  const double back = waitFor(d, w, saved, [&](const Shot& s) {
+    return s.near[0] >= before.near[0] + kTextPixels && s.band < kBandGone;
+  });
+  std::printf("broken save to its errors on screen: %.0f ms; next good save to the page: %.0f ms\n", shown, back);
+  if (shown < 0 || back < 0) std::fprintf(stderr, "the broken save's errors or the recovery never reached the window\n");
+  return shown >= 0 && back >= 0;
+}
+
+// The preview started on a broken book shows its errors, and the page once a save mends the book.
+bool startBroken(Display* d, const char* preview, const fs::path& book, const std::string& original) {
+  const fs::path file = book / kFile;
+  saveLikeAnEditor(file, brokenCopy(original));
+  const pid_t pid = startPreview(preview, book);
+  const Window w = pid ? waitForWindow(d) : 0;
+  const bool errors = w && waitFor(d, w, Clock::now(), [](const Shot& s) { return s.band > kBandShown && s.near[0] < kTextPixels; }) >= 0;
+  const auto saved = Clock::now();
+  saveLikeAnEditor(file, withColour(original, kColours[0]));
+  const double page = errors ? waitFor(d, w, saved, [](const Shot& s) { return s.band < kBandGone && s.near[0] >= kTextPixels; }) : -1;
+  if (pid) stopPreview(pid);
+  std::printf("started on a broken book: errors %s; the mending save to unit 2 page 5: %.0f ms\n", errors ? "shown" : "NOT shown", page);
+  if (!errors || page < 0) std::fprintf(stderr, "the preview of a broken book never showed its errors and then the page\n");
+  return errors && page >= 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,61 +216,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s no longer holds the text this measures\n", file.c_str());
     return 2;
   }
-  saveLikeAnEditor(file, withColour(original, kColours[1]));
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 2;
-  std::string bookArg = book.string();
-  std::vector<char*> args{argv[1], bookArg.data(), const_cast<char*>("--at"), const_cast<char*>("2/5"), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[1], nullptr, nullptr, args.data(), environ) != 0) return 2;
-
-  Window w = 0;
-  for (auto t = Clock::now(); !w && msSince(t) < kGiveUpMs; std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-    w = findWindow(d, DefaultRootWindow(d));
-  int code = 0;
-  if (!w || waitFor(d, w, Clock::now(), [](const Shot& s) { return s.near[1] >= kTextPixels; }) < 0) {
-    std::fprintf(stderr, "the preview never showed unit 2 page 5\n");
-    code = 1;
+  saveLikeAnEditor(file, withColour(original, kColours[1]));
+  const pid_t pid = startPreview(argv[1], book);
+  const Window w = pid ? waitForWindow(d) : 0;
+  bool ok = w && waitFor(d, w, Clock::now(), [](const Shot& s) { return s.near[1] >= kTextPixels; }) >= 0;
+  if (!ok) std::fprintf(stderr, "the preview never showed unit 2 page 5\n");
+  if (ok) {
+    const auto times = timeColourEdits(d, w, file, original);
+    if (times)
+      std::printf("save to new colour on screen: median %.0f ms, worst %.0f ms over %d saves (goal: 300 ms)\n",
+                  (*times)[times->size() / 2], times->back(), kRounds);
+    ok = times && breakAndMend(d, w, file, original);
   }
-  std::vector<double> times;
-  for (int round = 0; round < kRounds && code == 0; ++round) {
-    const int k = round % 2 == 0 ? 0 : 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // Other texts of the page share the colours; the edited one shows as pixels gained by its new colour.
-    const Shot before = *shoot(d, w);
-    const auto saved = Clock::now();
-    saveLikeAnEditor(file, withColour(original, kColours[k]));
-    const double ms = waitFor(d, w, saved, [&](const Shot& s) { return s.near[k] >= before.near[k] + kTextPixels; });
-    if (ms < 0) {
-      std::fprintf(stderr, "save %d never reached the window\n", round + 1);
-      code = 1;
-    }
-    times.push_back(ms);
-  }
-  if (code == 0) {
-    std::sort(times.begin(), times.end());
-    std::printf("save to new colour on screen: median %.0f ms, worst %.0f ms over %d saves (goal: 300 ms)\n",
-                times[times.size() / 2], times.back(), kRounds);
-    const Shot before = *shoot(d, w);
-    std::string broken = withColour(original, kColours[0]);
-    broken.replace(broken.find(kText) + std::string(kText).size() - 1, 1, "");  // an unquoted colour
-    auto saved = Clock::now();
-    saveLikeAnEditor(file, broken);
-    const double shown = waitFor(d, w, saved, [&](const Shot& s) { return s.brightness < before.brightness * 0.5; });
-    saved = Clock::now();
-    saveLikeAnEditor(file, withColour(original, kColours[0]));
-    const double back = waitFor(d, w, saved, [&](const Shot& s) {
-      return s.near[0] >= before.near[0] + kTextPixels && s.brightness > before.brightness * 0.8;
-    });
-    std::printf("broken save to its errors on screen: %.0f ms; next good save to the page: %.0f ms\n", shown, back);
-    if (shown < 0 || back < 0) {
-      std::fprintf(stderr, "the broken save's errors or the recovery never reached the window\n");
-      code = 1;
-    }
-  }
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  if (pid) stopPreview(pid);
+  ok = ok && startBroken(d, argv[1], book, original);
   saveLikeAnEditor(file, original);
   XCloseDisplay(d);
-  return code;
+  return ok ? 0 : 1;
 }

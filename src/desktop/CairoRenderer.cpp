@@ -78,8 +78,10 @@ void drawImage(cairo_t* cr, cairo_surface_t* img, const ImageSpec& spec, double 
 
 }  // namespace
 
-CairoRenderer::CairoRenderer(Stage& stage)
-    : stage_(stage), text_(std::make_shared<TextPainter>()), images_(stage.book().dir) {
+CairoRenderer::CairoRenderer(Stage& stage) : CairoRenderer(stage, std::make_shared<TextPainter>()) {}
+
+CairoRenderer::CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text)
+    : stage_(stage), text_(std::move(text)), images_(stage.book().dir) {
   // The stage keeps the painter alive through its measurer, whatever happens to this renderer.
   stage_.setTextMeasurer([text = text_](const TextSpec& spec) { return text->measure(spec); });
 }

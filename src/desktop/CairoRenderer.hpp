@@ -27,6 +27,9 @@ struct DisplayItem;
 class CairoRenderer {
  public:
   explicit CairoRenderer(Stage& stage);
+  // A renderer that lays its texts out with `text`, whose layouts and masks it shares (a book read
+  // again mostly shows the texts it showed before).
+  CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text);
   ~CairoRenderer();
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;
@@ -42,6 +45,7 @@ class CairoRenderer {
   double sharpenDueIn() const;
   // The fit of the stage into the last target; maps window pixels to stage coordinates.
   const FitTransform& fit() const { return fit_; }
+  const std::shared_ptr<TextPainter>& textPainter() const { return text_; }
 
  private:
   cairo_region_t* damage(cairo_surface_t* target);

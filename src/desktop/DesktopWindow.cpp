@@ -67,7 +67,7 @@ DesktopWindow::~DesktopWindow() = default;
 
 void DesktopWindow::show(Stage& stage) {
   stage_ = &stage;
-  renderer_ = std::make_unique<CairoRenderer>(stage);
+  renderer_ = std::make_unique<CairoRenderer>(stage, renderer_->textPainter());
   handShown_ = !stage.handCursorWanted();  // the cursor is set again for the new stage
 }
 

@@ -33,8 +33,11 @@ class DesktopWindow {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Shows another stage from the next frame on, drawn afresh (a tool that reads its book again).
+  // Shows another stage from the next frame on, drawn afresh (a tool that reads its book again); the
+  // texts' layouts and masks are kept, pictures are read again.
   void show(Stage& stage);
+  // What lays the shown texts out, to measure another stage's texts with before it is shown.
+  const std::shared_ptr<TextPainter>& textPainter() const { return renderer_->textPainter(); }
   // A bordered window of a sensible size instead of one covering the display (until the stage asks
   // for full screen).
   void showWindowed() { leaveFullScreen(); }

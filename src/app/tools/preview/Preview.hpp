@@ -23,7 +23,8 @@ class BookWatch;
 
 // A publisher's view of a book while it is edited: the real e-book in a window, at a chosen page, read
 // again whenever a file under the book is saved and brought back to the page that was shown. A save
-// that breaks the book leaves the last good book running with the errors over it, until a good save.
+// that breaks the book leaves the last good book running with the errors over it, until a good save;
+// a book broken from the start shows its errors alone until then.
 class Preview {
  public:
   Preview(std::string bookDir, Place start);
@@ -31,12 +32,15 @@ class Preview {
   Preview(const Preview&) = delete;
   Preview& operator=(const Preview&) = delete;
 
-  // Runs until the window is closed; the exit code (2 when the book cannot be loaded at the start).
+  // Runs until the window is closed; the exit code. A book that cannot be read at the start shows its
+  // errors until a save mends it.
   int run();
 
  private:
+  enum class Content { Book, NothingYet };
   struct Shown;
   std::unique_ptr<Shown> loadAndWalk(Place place, std::string& errors);
+  std::unique_ptr<Shown> nothingYet();
   void reload();
   void showErrors(const std::string& errors);
   void onEvent(const SDL_Event& e);
