@@ -29,7 +29,6 @@ class UnitNavigator : public Clip, public PageKeyTarget {
   UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params);
   const UnitNavigatorParams& params() const { return params_; }
   Node* pageKeyButton(PageAction a) const override { return navigatorPageKeyButton(*this, a); }
-  Node* nextButton() const { return child("next_mc"); }
 
  protected:
   void enteredFrame(int frame) override;

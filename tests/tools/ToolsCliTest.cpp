@@ -205,6 +205,9 @@ const ToolCase kTools[] = {
 #ifdef EBOOK_PREVIEW_TOOL
     {EBOOK_PREVIEW_TOOL, "usage: ebook-preview BOOK_DIR [--at UNIT/PAGE]\n"},
 #endif
+#ifdef EBOOK_SHEET_TOOL
+    {EBOOK_SHEET_TOOL, "usage: ebook-sheet BOOK_DIR OUT_DIR [--width PIXELS]\n"},
+#endif
 };
 
 TEST(ToolsCli, HelpShowsTheUsageAndEveryOptionOnStandardOutput) {

@@ -15,20 +15,6 @@ namespace {
 constexpr double kIntroLimitMs = 120'000;
 constexpr double kSettleMs = 50;
 
-enum class Hidden { Skipped, Searched };
-
-// The first node of behaviour T in the tree, in drawing order.
-template <class T>
-T* find(Node& node, Hidden hidden = Hidden::Skipped) {
-  if (hidden == Hidden::Skipped && !node.visible()) return nullptr;
-  if (auto* found = dynamic_cast<T*>(&node)) return found;
-  for (const auto& child : node.children())
-    if (T* found = find<T>(*child, hidden)) return found;
-  return nullptr;
-}
-
-bool clickable(const Node* button) { return button && button->visible() && button->handCursor(); }
-
 std::optional<unsigned> wholeNumber(std::string_view text) {
   unsigned v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -37,6 +23,8 @@ std::optional<unsigned> wholeNumber(std::string_view text) {
 }
 
 }  // namespace
+
+bool clickable(const Node* button) { return button && button->visible() && button->handCursor(); }
 
 std::optional<Place> Place::parse(const std::string& text) {
   const auto slash = text.find('/');
@@ -82,7 +70,7 @@ std::string walkTo(ScriptedSession& session, GatedSound& sound, Place place) {
   if (place.page > nav->totalFrames())
     return "unit " + std::to_string(place.unit) + " has " + std::to_string(nav->totalFrames()) + " pages";
   while (nav->currentFrame() < place.page) {
-    Node* next = nav->nextButton();
+    Node* next = nav->pageKeyButton(PageAction::Next);
     if (!clickable(next)) return "the next button of unit " + std::to_string(place.unit) + " takes no click on page " +
                                  std::to_string(nav->currentFrame());
     if (nav->currentFrame() + 1 == place.page) sound.setGate(GatedSound::Gate::Open);

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Node.hpp"
+
 namespace ebook {
 class ScriptedSession;
 class Stage;
@@ -11,6 +13,21 @@ class Stage;
 namespace ebook::preview {
 
 class GatedSound;
+
+enum class Hidden { Skipped, Searched };
+
+// The first node of behaviour T in the tree, in drawing order.
+template <class T>
+T* find(Node& node, Hidden hidden = Hidden::Skipped) {
+  if (hidden == Hidden::Skipped && !node.visible()) return nullptr;
+  if (auto* found = dynamic_cast<T*>(&node)) return found;
+  for (const auto& child : node.children())
+    if (T* found = find<T>(*child, hidden)) return found;
+  return nullptr;
+}
+
+// A button a pupil can click now: shown, and showing the hand.
+bool clickable(const Node* button);
 
 // Where the preview shows the book: a unit's page, or the units menu (unit 0).
 struct Place {
