@@ -8,5 +8,5 @@ if(TARGET ebook-preview AND X11_FOUND)
   add_test(NAME preview_follows_saves
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/preview_smoke.sh $<TARGET_FILE:ebook-preview>
                    $<TARGET_FILE:bench_preview_reload> ${CMAKE_SOURCE_DIR}/book)
-  set_tests_properties(preview_follows_saves PROPERTIES TIMEOUT 240)
+  set_tests_properties(preview_follows_saves PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()
