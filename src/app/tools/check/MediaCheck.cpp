@@ -9,7 +9,7 @@ namespace ebook::check {
 void checkSoundFiles(const std::string& bookDir, const SoundList& sounds, Problems& problems) {
   for (const auto& [path, entry] : sounds.entries()) {
     if (!entry.present) continue;
-    const Mp3Verdict verdict = Mp3Verdict::of((std::filesystem::path(bookDir) / path).string());
+    const Mp3Verdict verdict = Mp3Verdict::of(bookDir, path);
     if (verdict.plays()) continue;
     using Kind = Mp3Verdict::Kind;
     const bool misnamed = verdict.kind == Kind::Wav || verdict.kind == Kind::Ogg || verdict.kind == Kind::Flac || verdict.kind == Kind::Empty;
