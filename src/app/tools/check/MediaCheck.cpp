@@ -1,7 +1,5 @@
 #include "app/tools/check/MediaCheck.hpp"
 
-#include <filesystem>
-
 #include "desktop/Mp3Verdict.hpp"
 
 namespace ebook::check {

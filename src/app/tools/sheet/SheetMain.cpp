@@ -52,6 +52,7 @@ Outcome writeSheet(const sheet::ContactSheet& sheet, const fs::path& file) {
   // Written aside and renamed over the old sheet, so a failed write leaves the old one whole.
   const fs::path part = file.parent_path() / ("." + file.filename().string() + ".part");
   std::error_code ec;
+  fs::remove(part, ec);  // a leftover, or a link, is never written through
   if (!sheet.writePng(part)) {
     fs::remove(part, ec);
     return Outcome::Failed;
