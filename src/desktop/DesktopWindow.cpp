@@ -71,6 +71,8 @@ void DesktopWindow::show(Stage& stage) {
   handShown_ = !stage.handCursorWanted();  // the cursor is set again for the new stage
 }
 
+void DesktopWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
 void DesktopWindow::run(void (*firstFrame)()) {
   lastTick_ = SDL_GetPerformanceCounter();
   while (!quit_) {

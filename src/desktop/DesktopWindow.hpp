@@ -41,6 +41,7 @@ class DesktopWindow {
   // A bordered window of a sensible size instead of one covering the display (until the stage asks
   // for full screen).
   void showWindowed() { leaveFullScreen(); }
+  void setTitle(const std::string& title);
   // Called with each event the window does not handle itself (a tool's own events).
   void setEventHook(std::function<void(const SDL_Event&)> hook) { hook_ = std::move(hook); }
 

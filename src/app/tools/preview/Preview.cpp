@@ -35,6 +35,8 @@ bool touchesMedia(const std::set<std::string>& changes) {
   return false;
 }
 
+std::string windowTitle(const Book& book) { return book.info.title + " (preview)"; }
+
 std::string firstLines(const std::string& text, std::size_t count) {
   std::istringstream in(text);
   std::string out, line;
@@ -152,6 +154,7 @@ void Preview::reload() {
   const bool resized = after.info().width != before.info().width || after.info().height != before.info().height;
   window_->show(after);
   if (resized && !after.desktop().fullScreen) window_->showWindowed();
+  if (shown_->content == Content::NothingYet) window_->setTitle(windowTitle(*next->book));
   shown_ = std::move(next);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   std::cerr << "ebook-preview: read again at " << place.str() << " (" << long(ms) << " ms)\n";
@@ -177,7 +180,7 @@ int Preview::run() {
   std::string errors;
   shown_ = loadAndWalk(start_, errors);
   if (!shown_) shown_ = nothingYet();
-  window_ = DesktopWindow::open(shown_->session->stage(), shown_->book->info.title + " (preview)");
+  window_ = DesktopWindow::open(shown_->session->stage(), windowTitle(*shown_->book));
   if (!window_) {
     std::cerr << "ebook-preview: cannot open the window: " << SDL_GetError() << '\n';
     return 1;
