@@ -39,6 +39,10 @@ rm -rf "$out/book/clips" "$out/book/art"
 cp -r book/. "$out/book/"
 "$tools/src/app/ebook-media" "$out/book"
 "$tools/src/web/pack/ebook-webpack" "$out/book" "$out/book"
-cp src/web/page/index.html src/web/page/ebook.js "$wasm/ebook-web.js" "$wasm/ebook-web.wasm" "$out/"
-cp /usr/share/fonts/truetype/andika/Andika-Regular.ttf /usr/share/fonts/truetype/andika/Andika-Bold.ttf "$out/fonts/"
+cp src/web/page/ebook.js "$wasm/ebook-web.js" "$wasm/ebook-web.wasm" "$out/"
+# The fonts whole, and the small first part of each that the page waits for.
+ranges=$(/usr/bin/python3 src/web/page/subset-fonts.py "$out/book" /usr/share/fonts/truetype/andika "$out/fonts" \
+         Andika-Regular Andika-Bold)
+sed -e "s|@FIRST_RANGE@|$(sed -n 1p <<< "$ranges")|g" -e "s|@REST_RANGE@|$(sed -n 2p <<< "$ranges")|g" \
+  src/web/page/index.html > "$out/index.html"
 echo "the page is in $out: (cd $out && python3 -m http.server) serves it"

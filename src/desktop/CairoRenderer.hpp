@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "desktop/DisplayList.hpp"
-#include "desktop/FitTransform.hpp"
+#include "platform/FitTransform.hpp"
 #include "desktop/ImageCache.hpp"
 #include "desktop/ShapePainter.hpp"
 

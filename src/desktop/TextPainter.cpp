@@ -10,6 +10,7 @@
 #include "desktop/PixelBoxes.hpp"
 #include "desktop/RowWindows.hpp"
 #include "platform/Hash.hpp"
+#include "platform/TextOrigin.hpp"
 #include "platform/Utf8.hpp"
 
 namespace ebook {
@@ -147,19 +148,10 @@ TextPainter::Layout& TextPainter::layout(const TextSpec& spec) {
   return *slot;
 }
 
-Point TextPainter::layoutOrigin(const TextSpec& spec, const Layout& l) const {
-  if (spec.input) {
-    const double free = spec.height - l.logical.height();
-    return {spec.origin.x + kInputPadding, spec.origin.y + free / 2};
-  }
-  if (spec.style.wrapWidth > 0 || spec.style.align == Align::Left) return spec.origin;
-  // Without a width the origin is the top centre (or the top right) of the text.
-  const double shift = spec.style.align == Align::Center ? l.logical.right / 2 : l.logical.right;
-  return {spec.origin.x - shift, spec.origin.y};
-}
+Point TextPainter::layoutOrigin(const TextSpec& spec, const Layout& l) const { return textLayoutOrigin(spec, l.logical); }
 
 Rect TextPainter::measure(const TextSpec& spec) {
-  if (spec.input) return Rect::ofSize(spec.origin.x, spec.origin.y, spec.style.wrapWidth, spec.height);
+  if (spec.input) return inputFieldBox(spec);
   const Layout& l = layout(spec);
   return translated(l.logical, layoutOrigin(spec, l));
 }

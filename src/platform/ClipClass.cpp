@@ -30,4 +30,10 @@ bool ClipLibrary::add(ClipClass cls) {
   return classes_.emplace(std::move(name), std::make_shared<const ClipClass>(std::move(cls))).second;
 }
 
+bool ClipLibrary::merge(const ClipLibrary& other) {
+  bool all = true;
+  for (const auto& [name, cls] : other.classes_) all = classes_.emplace(name, cls).second && all;
+  return all;
+}
+
 }  // namespace ebook

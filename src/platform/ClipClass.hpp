@@ -126,6 +126,8 @@ class ClipLibrary {
  public:
   const ClipClass* find(const std::string& name) const;
   bool add(ClipClass cls);  // false when the name is taken
+  // Takes in every class of `other`, shared rather than copied; false when a name is taken.
+  bool merge(const ClipLibrary& other);
   const std::map<std::string, std::shared_ptr<const ClipClass>>& all() const { return classes_; }
 
  private:

@@ -31,6 +31,7 @@ Clip& Stage::start() {
 std::shared_ptr<Clip> Stage::create(const std::string& className) { return Clip::create(*this, className); }
 
 std::shared_ptr<Clip> Stage::instantiate(const std::string& className) {
+  if (classWatcher_) classWatcher_(className);
   const ClipClass* cls = book_.library.find(className);
   if (!cls || nodeCount_ >= kMaxNodes) return nullptr;
   std::shared_ptr<Clip> clip = registry_.create(*this, *cls);

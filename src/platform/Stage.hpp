@@ -59,6 +59,10 @@ class Stage {
   // The object for an authored class (the registry's kind, else a plain clip) before its frame 1 is
   // entered; nullptr for an unknown class or when the tree is as large as it may grow.
   std::shared_ptr<Clip> instantiate(const std::string& className);
+  // Told the name of every class the stage is asked to make, known or not: what a tool learns of the
+  // classes a stretch of the book needs.
+  using ClassWatcher = std::function<void(const std::string&)>;
+  void watchClasses(ClassWatcher watcher) { classWatcher_ = std::move(watcher); }
 
   // Virtual time.
   double now() const { return clock_.now(); }
@@ -125,6 +129,7 @@ class Stage {
   DebugLog log_;
   DesktopRequests desktop_;
   TextMeasurer measurer_;
+  ClassWatcher classWatcher_;
   Clock clock_;
   PointerDispatch pointer_;
   Focus focus_;

@@ -10,6 +10,7 @@
 #include "platform/SoundSystem.hpp"
 #include "platform/Stage.hpp"
 #include "platform/TextField.hpp"
+#include "platform/TextOrigin.hpp"
 #include "web/CanvasText.hpp"
 #include "web/PageBridge.hpp"
 
@@ -215,14 +216,13 @@ void CanvasRenderer::draw(const Item& item) {
     case NodeKind::Text: {
       const auto& t = *static_cast<const TextField*>(item.node);
       const TextSpec& s = t.spec();
-      const Rect layout = CanvasText::layoutBox(s);
-      const Point at = CanvasText::layoutOrigin(s, layout);
+      const Point at = textLayoutOrigin(s, CanvasText::layoutBox(s));
       const Rect box = CanvasText::measure(s);
       const bool editing = stage_.focus() == &t && t.isInput();
-      buf = {s.style.size, s.style.bold ? 1.0 : 0.0, s.input ? 0.0 : double(int(s.style.align)),
-             s.input ? 0.0 : s.style.wrapWidth, s.style.lineSpacing > 0 ? s.style.lineSpacing : 1.0,
-             at.x, at.y, double(s.input), box.left, box.top, box.width(), box.height(),
-             editing ? 1.0 : 0.0, double(t.caret()), double(t.anchor())};
+      const CanvasText::Style style = CanvasText::styleOf(s);
+      buf.assign(style.begin(), style.end());
+      buf.insert(buf.end(), {at.x, at.y, double(s.input), box.left, box.top, box.width(), box.height(),
+                             editing ? 1.0 : 0.0, double(t.caret()), double(t.anchor())});
       putColor(buf, s.style.color);
       putColor(buf, s.boxFill);
       putColor(buf, s.boxStroke);

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/FitTransform.hpp"
+#include "platform/FitTransform.hpp"
 #include "platform/Geometry.hpp"
 
 namespace ebook {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/Geometry.hpp"
@@ -16,8 +17,9 @@ class CanvasText {
  public:
   // The laid-out box of a text in its local space (for an input field, its box).
   static Rect measure(const TextSpec& spec);
-  // Where the layout's own top-left stands in local space.
-  static Point layoutOrigin(const TextSpec& spec, const Rect& layout);
+  // What the page lays a text out by: size, bold, alignment, wrap width, line spacing.
+  using Style = std::array<double, 5>;
+  static Style styleOf(const TextSpec& spec);
   // The logical box of the laid-out text in layout space.
   static Rect layoutBox(const TextSpec& spec);
   // Everything a text may paint in its local space: glyph ink beyond its box, its box, a caret.

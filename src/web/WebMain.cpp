@@ -1,5 +1,6 @@
-// The entry points the page's JavaScript calls. The page loads the book's compiled form and the list
-// of its files, hands them over with ebook_start, then drives the book with animation frames and input.
+// The entry points the page's JavaScript calls. The page hands over the book's compiled form and the
+// list of its files with ebook_load, starts the book with ebook_start once its fonts are in, then
+// drives it with animation frames and input.
 #include <emscripten.h>
 
 #include <fstream>
@@ -56,16 +57,32 @@ int packRequests(const ebook::PageRequests& r) {
 
 extern "C" {
 
-// The compiled book and the file list; false when the book cannot be read. `live` also starts the book
-// on the page's canvas (a page that only replays scripts leaves it off).
-EMSCRIPTEN_KEEPALIVE int ebook_start(const char* bytes, int length, const char* files, int live) {
+// Reads the compiled book and the file list; false when the book cannot be read. The page calls it as
+// soon as both have arrived, while its fonts may still be loading.
+EMSCRIPTEN_KEEPALIVE int ebook_load(const char* bytes, int length, const char* files) {
   auto book = ebook::CompiledBook::decodePayload(std::string_view(bytes, std::size_t(length)), kBookDir);
   if (!book) return 0;
   auto s = std::make_unique<Session>();
   s->book = std::move(*book);
   s->files = files;
-  if (live) s->live = std::make_unique<ebook::WebBook>(s->book, s->registry);
   session() = std::move(s);
+  return 1;
+}
+
+// Adds the rest of the book's classes, read after the first frame: those its start does not make.
+EMSCRIPTEN_KEEPALIVE int ebook_load_rest(const char* bytes, int length) {
+  auto& s = session();
+  if (!s) return 0;
+  const auto rest = ebook::CompiledBook::decodePayload(std::string_view(bytes, std::size_t(length)), kBookDir);
+  return rest && s->book.library.merge(rest->library) ? 1 : 0;
+}
+
+// Starts the book loaded on the page's canvas; the fonts must have loaded, since a text keeps the box
+// it is first measured with. A page that only replays scripts never calls it.
+EMSCRIPTEN_KEEPALIVE int ebook_start() {
+  auto& s = session();
+  if (!s) return 0;
+  s->live = std::make_unique<ebook::WebBook>(s->book, s->registry);
   return 1;
 }
 

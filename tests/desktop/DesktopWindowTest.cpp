@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "desktop/DesktopWindow.hpp"
-#include "desktop/FitTransform.hpp"
+#include "platform/FitTransform.hpp"
 #include "desktop/WindowPlacement.hpp"
 #include "exercises/ExerciseBook.hpp"
 #include "platform/Clip.hpp"

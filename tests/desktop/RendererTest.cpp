@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "desktop/CairoRenderer.hpp"
-#include "desktop/FitTransform.hpp"
+#include "platform/FitTransform.hpp"
 #include "desktop/NullMixer.hpp"
 #include "desktop/Screenshot.hpp"
 #include "platform/ImageNode.hpp"

@@ -1,12 +1,14 @@
 // ebook-webpack BOOK_DIR OUT_DIR: the book as the web page reads it. The page carries no YAML parser:
-// it reads the compiled form, written here, and the list of the book folder's files with their sizes,
-// so that it knows without asking the server which sounds and pictures exist and which are long.
+// it reads the compiled form, written here in two parts (book.bin, what the book's start makes, and
+// book-rest.bin), and the list of the book folder's files with their sizes, so that it knows without
+// asking the server which sounds and pictures exist and which are long.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <vector>
 
+#include "BookSplit.hpp"
 #include "platform/BookLoader.hpp"
 #include "platform/CompiledBook.hpp"
 #include "content/Registry.hpp"
@@ -40,11 +42,15 @@ int main(int argc, char** argv) {
     std::cerr << "usage: ebook-webpack BOOK_DIR OUT_DIR\n";
     return 2;
   }
-  const auto book = ebook::loadBookOrReport(argv[1], ebook::makeRegistry(), std::cerr);
+  const ebook::ClipRegistry kinds = ebook::makeRegistry();
+  const auto book = ebook::loadBookOrReport(argv[1], kinds, std::cerr);
   if (!book) return 2;
   const fs::path out = argv[2];
   const std::string list = fileList(argv[1]);
-  if (!writeFile(out / "book.bin", ebook::CompiledBook::encodePayload(*book)) || !writeFile(out / "files.txt", list)) {
+  const auto split = ebook::BookSplit::of(*book, kinds);
+  if (!writeFile(out / "book.bin", ebook::CompiledBook::encodePayload(split.first)) ||
+      !writeFile(out / "book-rest.bin", ebook::CompiledBook::encodePayload(split.rest)) ||
+      !writeFile(out / "files.txt", list)) {
     std::cerr << "cannot write into " << out.string() << "\n";
     return 1;
   }

@@ -315,9 +315,10 @@
   const loop = {
     frameAsked: false,
     timer: 0,
+    running: false,  // once the whole book is in
     stopped: false,
     wake() {
-      if (this.frameAsked || this.stopped) return;
+      if (this.frameAsked || !this.running || this.stopped) return;
       this.frameAsked = true;
       requestAnimationFrame(() => this.frame());
     },
@@ -326,10 +327,6 @@
       clearTimeout(this.timer);
       this.timer = 0;
       const due = mod._ebook_frame(performance.now(), canvas.width, canvas.height);
-      if (!window.ebook.firstFrame) {
-        window.ebook.firstFrame = performance.now();
-        performance.mark('ebook-first-frame');
-      }
       applyRequests();
       if (due < 0 || this.stopped) return;
       if (due <= 16) this.wake();
@@ -401,6 +398,7 @@
   }
 
   function listen() {
+    keys.hidden = false;
     canvas.addEventListener('pointerdown', (e) => onPointer(e, PHASE.down));
     canvas.addEventListener('pointermove', (e) => onPointer(e, PHASE.move));
     canvas.addEventListener('pointerup', (e) => onPointer(e, PHASE.up));
@@ -409,6 +407,12 @@
     canvas.addEventListener('mousedown', (e) => e.preventDefault());
     canvas.addEventListener('pointerleave', (e) => onPointer(e, PHASE.leave));
     window.addEventListener('resize', fitCanvas);
+    // A whole face fetched for a character outside the first part: texts are laid out again with it.
+    document.fonts.addEventListener('loadingdone', () => {
+      layouts.clear();
+      mod._ebook_invalidate();
+      loop.wake();
+    });
     document.addEventListener('fullscreenchange', () => {
       if (!document.fullscreenElement) mod._ebook_key(performance.now(), -1);
     });
@@ -437,12 +441,6 @@
     return out;
   }
 
-  async function fetchOk(path, how) {
-    const r = await fetch(path);
-    if (!r.ok) throw new Error(`${path}: ${r.status} ${r.statusText}`);
-    return r[how]();
-  }
-
   // A replay script against a fresh book with virtual time: what the replay tool prints. A script
   // error throws, its message the tool's error line and its `output` what was printed before it.
   function replay(script) {
@@ -456,26 +454,62 @@
     return out;
   }
 
-  async function start() {
-    const live = !new URLSearchParams(location.search).has('replay-only');
-    const [m, bytes, list] = await Promise.all([
-      createEbook({ page, locateFile: (f) => f }),
-      fetchOk(BOOK + 'book.bin', 'arrayBuffer'),
-      fetchOk(BOOK + 'files.txt', 'text'),
-      document.fonts.load(cssFont('Andika', 24, false)),
-      document.fonts.load(cssFont('Andika', 24, true)),
-    ]);
-    mod = m;
-    files = fileList(list);
+  // The module instantiated from what the page's head compiled while it downloaded.
+  function module() {
+    let failed;
+    const instantiated = new Promise((resolve, reject) => { failed = reject; });
+    const made = createEbook({
+      page,
+      locateFile: (f) => f,
+      instantiateWasm(imports, done) {
+        window.ebookBoot.wasm.then((m) => WebAssembly.instantiate(m, imports)).then((i) => done(i, null), failed);
+        return {};
+      },
+    });
+    return Promise.race([made, instantiated]);
+  }
+
+  function withBytes(bytes, call) {
     const data = mod._malloc(bytes.byteLength);
     mod.HEAPU8.set(new Uint8Array(bytes), data);
-    const ok = withString(list, (p) => mod._ebook_start(data, bytes.byteLength, p, live ? 1 : 0));
-    mod._free(data);
+    try {
+      return call(data, bytes.byteLength);
+    } finally {
+      mod._free(data);
+    }
+  }
+
+  // The first frame comes from the classes the book's start makes (book.bin), read while the fonts may
+  // still be coming; the rest of the book is read right after it is drawn, before the clock moves or
+  // any input reaches the book.
+  async function start() {
+    const boot = window.ebookBoot;
+    const live = !new URLSearchParams(location.search).has('replay-only');
+    const [m, bytes, list] = await Promise.all([module(), boot.book, boot.files]);
+    performance.mark('ebook-arrived');
+    mod = m;
+    files = fileList(list);
+    const ok = withBytes(bytes, (data, n) => withString(list, (p) => mod._ebook_load(data, n, p)));
     if (!ok) throw new Error('the book cannot be read (book/book.bin)');
+    performance.mark('ebook-read');
+    await boot.fonts;
+    performance.mark('ebook-fonts');
+    if (live) {
+      mod._ebook_start();
+      performance.mark('ebook-started');
+      fitCanvas();
+      mod._ebook_frame(performance.now(), canvas.width, canvas.height);
+      window.ebook.firstFrame = performance.now();
+      performance.mark('ebook-first-frame');
+      // The browser shows the frame before the rest is read: past its next animation frame.
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    }
+    const rest = await boot.rest;
+    if (!withBytes(rest, (data, n) => mod._ebook_load_rest(data, n))) throw new Error('the book cannot be read (book/book-rest.bin)');
     window.ebookReplay = replay;
     if (!live) return;
     listen();
-    fitCanvas();
+    loop.running = true;
     loop.frame();
   }
 
