@@ -88,12 +88,41 @@ std::vector<Rect> merged(std::vector<Rect> rects) {
 
 }  // namespace
 
+namespace {
+// Whether the visible subtree of `n` paints more than one graphic: translucent, it is then a group.
+bool paintsMoreThanOnce(const Node& n, int& seen) {
+  if (!n.visible() || n.alpha() <= 0) return false;
+  switch (n.kind()) {
+    case NodeKind::Shape: {
+      const Paint& p = static_cast<const ShapeNode&>(n).spec().paint;
+      seen += int(p.fill.has_value()) + int(p.stroke.has_value());
+      break;
+    }
+    case NodeKind::Text: {
+      const auto& t = static_cast<const TextField&>(n);
+      seen += t.isInput() ? 2 : int(!t.text().empty());
+      break;
+    }
+    case NodeKind::Image: ++seen; break;
+    case NodeKind::Clip:
+    case NodeKind::Container: break;
+  }
+  for (const auto& child : n.children())
+    if (seen > 1 || paintsMoreThanOnce(*child, seen)) break;
+  return seen > 1;
+}
+}  // namespace
+
 void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) const {
   if (!n.visible() || n.alpha() <= 0) return;
   walk.m = walk.m * n.localMatrix();
-  walk.alpha *= std::min(n.alpha(), 1.0);
   walk.brightness *= 1 + n.colorAdjust().brightness;
-  Item item{&n, walk.m, walk.alpha, walk.brightness, {}, 0};
+  const double alpha = walk.alpha * std::min(n.alpha(), 1.0);
+  int seen = 0;
+  const bool group = alpha < 1 && paintsMoreThanOnce(n, seen);
+  walk.alpha = group ? 1 : alpha;
+  if (group) walk.groups = mix(mix(walk.groups, std::uint64_t(std::uintptr_t(&n))), alpha);
+  Item item{&n, walk.m, walk.alpha, walk.brightness, {}, 0, group ? Grouping::Group : Grouping::None, alpha, 0};
   Rect local;
   switch (n.kind()) {
     case NodeKind::Shape: {
@@ -123,9 +152,18 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
     if (item.box.empty()) item.box = padded(walk.m.apply(local), 1);
     for (double v : {walk.m.a, walk.m.b, walk.m.c, walk.m.d, walk.m.tx, walk.m.ty, walk.alpha, walk.brightness})
       item.look = mix(item.look, v);
-    out.push_back(item);
+    item.look = mix(item.look, walk.groups);
   }
+  if (item.look == 0 && !group) {
+    for (const auto& child : n.children()) collect(*child, walk, out);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.push_back(item);
   for (const auto& child : n.children()) collect(*child, walk, out);
+  out[at].end = out.size();
+  if (group)
+    for (std::size_t i = at + 1; i < out.size(); ++i) out[at].box = out[at].box.unite(out[i].box);
 }
 
 // The canvas pixels where `next` differs from what is shown; the whole canvas when the order of the
@@ -135,12 +173,14 @@ std::vector<Rect> CanvasRenderer::damage(const std::vector<Item>& next) const {
   if (full_) return {whole};
   std::unordered_map<const Node*, std::size_t> before;
   before.reserve(shown_.size());
-  for (std::size_t i = 0; i < shown_.size(); ++i) before.emplace(shown_[i].node, i);
+  for (std::size_t i = 0; i < shown_.size(); ++i)
+    if (shown_[i].look != 0) before.emplace(shown_[i].node, i);
   std::vector<Rect> rects;
   std::vector<bool> kept(shown_.size(), false);
   std::size_t lastKept = 0;
   bool ordered = true;
   for (const Item& item : next) {
+    if (item.look == 0) continue;  // a group that paints nothing itself: its items say what changed
     const auto it = before.find(item.node);
     if (it == before.end()) {
       rects.push_back(item.box);
@@ -154,7 +194,7 @@ std::vector<Rect> CanvasRenderer::damage(const std::vector<Item>& next) const {
   }
   if (!ordered) return {whole};
   for (std::size_t i = 0; i < shown_.size(); ++i)
-    if (!kept[i]) rects.push_back(shown_[i].box);
+    if (!kept[i] && shown_[i].look != 0) rects.push_back(shown_[i].box);
   std::vector<Rect> onCanvas;
   double total = 0;
   for (const Rect& r : rects) {
@@ -178,7 +218,7 @@ bool CanvasRenderer::render(int width, int height) {
   revision_ = stage_.revision();
   std::vector<Item> next;
   next.reserve(shown_.size() + 16);
-  collect(stage_.top(), {fit_.matrix(), 1, 1}, next);
+  collect(stage_.top(), {fit_.matrix(), 1, 1, 0}, next);
   const std::vector<Rect> rects = damage(next);
   full_ = false;
   shown_ = std::move(next);
@@ -193,9 +233,29 @@ void CanvasRenderer::paint(const std::vector<Rect>& rects) {
   const Rect stage = fit_.stageArea();
   const double stageBox[] = {stage.left, stage.top, stage.width(), stage.height()};
   web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageBox);
-  for (const Item& item : shown_)
-    if (std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.intersects(item.box); })) draw(item);
+  paintRange(0, shown_.size(), rects);
   web::pageEndPaint();
+}
+
+void CanvasRenderer::paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects) {
+  for (std::size_t i = from; i < to;) {
+    const Item& item = shown_[i];
+    const bool touched = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.intersects(item.box); });
+    if (item.grouping == Grouping::None) {
+      if (touched) draw(item);
+      ++i;
+      continue;
+    }
+    if (touched) {
+      const Rect box = outward(item.box);
+      const double area[] = {box.left, box.top, box.width(), box.height()};
+      web::pageBeginGroup(area);
+      if (item.look != 0) draw(item);
+      paintRange(i + 1, item.end, rects);
+      web::pageEndGroup(item.groupAlpha);
+    }
+    i = item.end;
+  }
 }
 
 void CanvasRenderer::draw(const Item& item) {

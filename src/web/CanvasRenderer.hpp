@@ -18,7 +18,9 @@ enum class CanvasTarget { Page = 0, Shot = 1 };
 // Draws the stage's display tree on one of the page's 2D canvases, the stage fitted to the canvas with
 // black margins and the aspect kept. Each frame the tree is flattened into a list of what each node
 // paints and where; comparing it with the list shown tells which pixels changed, and only those are
-// painted again.
+// painted again. A translucent node that paints more than once is a group: its subtree is drawn
+// apart at full opacity and laid on at the node's, so its overlapping parts do not show through
+// each other.
 class CanvasRenderer {
  public:
   CanvasRenderer(Stage& stage, CanvasTarget target) : stage_(stage), target_(target) {}
@@ -31,22 +33,28 @@ class CanvasRenderer {
   const FitTransform& fit() const { return fit_; }
 
  private:
+  enum class Grouping { None, Group };
   struct Item {
     const Node* node = nullptr;
     Matrix m;             // local space to canvas pixels
-    double alpha = 1;
+    double alpha = 1;     // of its own graphic, within the group it is drawn into
     double brightness = 1;  // the factor every colour channel is multiplied by
-    Rect box;             // canvas pixels it may touch
-    std::uint64_t look = 0;  // what decides its pixels
+    Rect box;             // canvas pixels it may touch (a group: its whole subtree)
+    std::uint64_t look = 0;  // what decides its own pixels; 0 when it paints nothing itself
+    Grouping grouping = Grouping::None;
+    double groupAlpha = 1;  // a group's opacity, laid on the group it is drawn into
+    std::size_t end = 0;    // a group: one past the last item of its subtree
   };
   struct Walk {
     Matrix m;
     double alpha;
     double brightness;
+    std::uint64_t groups;  // the groups above and their opacity, which decide the pixels too
   };
   void collect(const Node& node, Walk walk, std::vector<Item>& out) const;
   std::vector<Rect> damage(const std::vector<Item>& next) const;
   void paint(const std::vector<Rect>& rects);
+  void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
   void draw(const Item& item);
 
   Stage& stage_;

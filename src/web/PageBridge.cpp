@@ -7,6 +7,8 @@
 EM_JS(void, js_begin_paint, (int target, int w, int h, const double* rects, int n, const double* stage),
       { Module.page.beginPaint(target, w, h, rects >> 3, n, stage >> 3); });
 EM_JS(void, js_end_paint, (), { Module.page.endPaint(); });
+EM_JS(void, js_begin_group, (const double* area), { Module.page.beginGroup(area >> 3); });
+EM_JS(void, js_end_group, (double alpha), { Module.page.endGroup(alpha); });
 EM_JS(void, js_set_transform, (const double* m), { Module.page.setTransform(m >> 3); });
 EM_JS(void, js_shape, (const double* s, int n), { Module.page.shape(s >> 3, n); });
 EM_JS(void, js_text, (const char* value, const char* font, const double* t),
@@ -31,6 +33,8 @@ void pageBeginPaint(int target, int width, int height, const double* rects, int 
   js_begin_paint(target, width, height, rects, rectCount, stage);
 }
 void pageEndPaint() { js_end_paint(); }
+void pageBeginGroup(const double* area) { js_begin_group(area); }
+void pageEndGroup(double alpha) { js_end_group(alpha); }
 void pageSetTransform(const double* matrixAlphaBrightness) { js_set_transform(matrixAlphaBrightness); }
 void pageShape(const double* shape, int count) { js_shape(shape, count); }
 void pageText(const char* value, const char* font, const double* text) { js_text(value, font, text); }

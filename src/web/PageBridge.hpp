@@ -9,6 +9,10 @@ namespace ebook::web {
 // Drawing. `target` 0 is the page's canvas, 1 the picture of a replay's shot.
 void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stage);
 void pageEndPaint();
+// What is drawn between these goes on a layer of its own (left, top, width, height in canvas pixels),
+// laid on the canvas at `alpha` at the end.
+void pageBeginGroup(const double* area);
+void pageEndGroup(double alpha);
 void pageSetTransform(const double* matrixAlphaBrightness);
 void pageShape(const double* shape, int count);
 void pageText(const char* value, const char* font, const double* text);

@@ -1,14 +1,16 @@
 // Drives the web page in Chromium through playwright-core: the page draws its intro, a real click
 // reaches the book, a read button starts a Web Audio source, and every replay script gives in the page
 // exactly what the native replay tool printed for it.
-// Usage: node browser-test.cjs URL CASES_DIR   (CASES_DIR holds NAME.txt scripts and NAME.native outputs)
+// On a second page, the pictures of a small book are probed on the canvas pixel by pixel.
+// Usage: node browser-test.cjs URL CASES_DIR PICTURES_URL
+//   (CASES_DIR holds NAME.txt scripts and NAME.native outputs; PICTURES_URL serves tests/web/pictures)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
 
-const [url, casesDir] = process.argv.slice(2);
+const [url, casesDir, picturesUrl] = process.argv.slice(2);
 const READ_PANEL = 'root/UnitsArea/Book_data0/Unit1_A/U1_P1/Symbol54copy37_UU_14';
 let failures = 0;
 
@@ -38,6 +40,54 @@ async function clickNode(page, nodePath) {
   const at = await page.evaluate((p) => window.ebook.pointOf(p), nodePath);
   if (!at) throw new Error(`no ${nodePath} in the running book`);
   await page.mouse.click(at.x, at.y);
+}
+
+const RED = [255, 0, 0], GREEN = [0, 255, 0], BLUE = [0, 0, 255], YELLOW = [255, 255, 0], WHITE = [255, 255, 255];
+// Stage points of tests/web/pictures and the colour each must show: the quarters of each picture,
+// and the translucent pair of blue boxes, whose overlap (x 200 to 300) is no darker as one group.
+const quarters = (x, y, size, tolerance) => [[x + size / 4, y + size / 4, RED], [x + 3 * size / 4, y + size / 4, GREEN],
+  [x + size / 4, y + 3 * size / 4, BLUE], [x + 3 * size / 4, y + 3 * size / 4, YELLOW]].map(([px, py, c]) => [px, py, c, tolerance]);
+const HALF_BLUE = [128, 128, 255];
+const PROBES = {
+  'a PNG at its own size': quarters(100, 100, 100, 2),
+  'a JPEG drawn at twice its size': quarters(300, 100, 200, 24),
+  'an SVG drawn at twice its size': quarters(600, 100, 200, 2),
+  'a translucent group of two overlapping boxes': [[150, 450, HALF_BLUE, 3], [250, 450, HALF_BLUE, 3], [350, 450, HALF_BLUE, 3]],
+  'the white page around them': [[50, 50, WHITE, 0], [250, 650, WHITE, 0]],
+};
+
+// The probes that the canvas does not show (yet): what each shows instead.
+function probeCanvas(probes) {
+  const c = document.getElementById('stage');
+  const g = c.getContext('2d');
+  const wrong = [];
+  for (const [name, points] of Object.entries(probes)) {
+    for (const [x, y, want, tolerance] of points) {
+      const got = [...g.getImageData(x, y, 1, 1).data.slice(0, 3)];
+      if (got.some((v, i) => Math.abs(v - want[i]) > tolerance)) wrong.push(`${name}: (${x}, ${y}) is ${got}, not ${want}`);
+    }
+  }
+  return wrong;
+}
+
+async function checkPictures(browser) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  try {
+    await page.goto(`${picturesUrl}index.html`);
+    await page.evaluate(() => window.ebook.ready);
+    // Pictures arrive after the first frame; each one has the canvas drawn again.
+    let wrong = [];
+    for (const end = Date.now() + 20000; Date.now() < end; await page.waitForTimeout(100)) {
+      wrong = await page.evaluate(probeCanvas, PROBES);
+      if (wrong.length === 0) break;
+    }
+    for (const name of Object.keys(PROBES)) {
+      const mine = wrong.filter((w) => w.startsWith(`${name}:`));
+      report(`the page shows ${name}`, mine.length ? mine.join('; ') : null);
+    }
+  } finally {
+    await page.close();
+  }
 }
 
 function firstDifference(want, got) {
@@ -126,6 +176,7 @@ async function main() {
       report(`replay ${name} as the native tool`, got === native ? null : firstDifference(native, got));
     }
     report('no script errors in the page', errors.length ? errors.join('; ') : null);
+    await checkPictures(browser);
   } finally {
     await browser.close();
   }

@@ -10,6 +10,8 @@ build=$(cd "${1:?native build folder}" && pwd)
 cd "$root"
 out=$build/web
 scripts/build-web.sh --tools "$build" --out "$out"
+# A page of pictures (PNG, JPEG, SVG) and a translucent group, probed pixel by pixel.
+scripts/build-web.sh --tools "$build" --book tests/web/pictures --out "$build/web-pictures"
 
 # playwright-core lives in the build tree; it drives the Chromium of the system, never a download.
 node_dir=$build/node
@@ -31,11 +33,12 @@ for script in "$cases"/*.txt; do
 done
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out" > "$build/web-server.log" 2>&1 &
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build" > "$build/web-server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/web/index.html')" 2>/dev/null && break
   sleep 0.1
 done
-NODE_PATH=$node_dir/node_modules node tests/web/browser-test.cjs "http://127.0.0.1:$port/" "$cases"
+NODE_PATH=$node_dir/node_modules node tests/web/browser-test.cjs "http://127.0.0.1:$port/web/" "$cases" \
+  "http://127.0.0.1:$port/web-pictures/"

@@ -26,6 +26,9 @@
   let files = new Map(); // path in the book folder -> bytes
   let ctx = contexts[0];
   let filter = 'none';
+  let clipRects = [];    // the boxes being painted, [x, y, w, h] in canvas pixels
+  const groups = [];     // the contexts a group's layer was begun over, with their filters
+  const layers = [[], []];  // for each canvas, a layer canvas for each depth of groups
 
   const colour = (h, i) => `rgba(${Math.round(h[i] * 255)},${Math.round(h[i + 1] * 255)},${Math.round(h[i + 2] * 255)},${h[i + 3]})`;
   const cssFont = (family, size, bold) => `${bold ? 'bold ' : ''}${size}px "${family}", "DejaVu Sans", sans-serif`;
@@ -187,17 +190,25 @@
     },
   };
 
+  function clipTo(c, rects) {
+    c.beginPath();
+    for (const [x, y, w, h] of rects) c.rect(x, y, w, h);
+    c.clip();
+  }
+
   // ---- What the module calls.
+  let paintTarget = 0;
   const page = {
     beginPaint(target, w, h, rects, n, stage) {
       const H = mod.HEAPF64;
       ctx = contexts[target];
+      paintTarget = target;
       if (target === 1 && (shotCanvas.width !== w || shotCanvas.height !== h)) shotCanvas.width = w, shotCanvas.height = h;
+      clipRects = [];
+      for (let i = 0; i < n; ++i) clipRects.push([H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]]);
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.beginPath();
-      for (let i = 0; i < n; ++i) ctx.rect(H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]);
-      ctx.clip();
+      clipTo(ctx, clipRects);
       ctx.fillStyle = '#000';
       ctx.fillRect(0, 0, w, h);
       ctx.beginPath();
@@ -210,6 +221,40 @@
     },
     endPaint() {
       ctx.restore();
+    },
+    // A group's layer: as large as its canvas, cleared where the group may paint, clipped as the canvas
+    // is; laid on the canvas beneath at the group's opacity when the group ends.
+    beginGroup(area) {
+      const H = mod.HEAPF64;
+      const box = [H[area], H[area + 1], H[area + 2], H[area + 3]];
+      const below = ctx.canvas;
+      const pool = layers[paintTarget];
+      const depth = groups.length;
+      if (!pool[depth]) pool[depth] = document.createElement('canvas').getContext('2d');
+      const layer = pool[depth];
+      if (layer.canvas.width !== below.width || layer.canvas.height !== below.height)
+        layer.canvas.width = below.width, layer.canvas.height = below.height;
+      groups.push({ ctx, filter, box });
+      ctx = layer;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.clearRect(box[0], box[1], box[2], box[3]);
+      clipTo(ctx, clipRects);
+      filter = 'none';
+      ctx.filter = filter;
+    },
+    endGroup(alpha) {
+      const layer = ctx;
+      layer.restore();
+      const { ctx: under, filter: underFilter, box } = groups.pop();
+      ctx = under;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = alpha;
+      ctx.filter = 'none';
+      ctx.drawImage(layer.canvas, box[0], box[1], box[2], box[3], box[0], box[1], box[2], box[3]);
+      ctx.restore();
+      filter = underFilter;
     },
     setTransform(m) {
       const H = mod.HEAPF64;
