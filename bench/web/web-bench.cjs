@@ -91,8 +91,13 @@ const kinds = {
   ebook: {
     url: `${base}ebook/index.html`,
     // The first paint with content is the canvas's first frame: the page's own first paint is its
-    // black background, before the book has drawn anything.
+    // black background, before the book has drawn anything. The page marks when it has drawn the
+    // frame; a contentful paint before that would be something else, and is refused.
     firstFrame: 'first-contentful-paint',
+    async check(page, paint) {
+      const drawn = await page.evaluate(() => window.ebook.ready.then(() => performance.getEntriesByName('ebook-first-frame')[0].startTime));
+      if (!(paint >= drawn)) throw new Error(`the first contentful paint (${paint} ms) came before the book's first frame (${drawn} ms)`);
+    },
     async ready(page) {
       await page.evaluate(() => window.ebook.ready);
       await page.waitForFunction(() => /frame=(\d+)\/\1 /.test(window.ebook.query('state root/IntroClip')), null, { timeout: 20000 });
@@ -110,6 +115,7 @@ const kinds = {
     url: `${base}reference/index.html`,
     // Its intro fades in, and a text at opacity 0 is no content yet: its first paint is the sky.
     firstFrame: 'first-paint',
+    async check() {},
     async ready(page) {
       await page.waitForFunction(() => document.getAnimations().every((a) => a.playState === 'finished'), null, { timeout: 20000 });
     },
@@ -139,7 +145,9 @@ async function measure(browser, pid, name) {
     const page = await context.newPage();
     await page.addInitScript(watch);
     await page.goto(kind.url);
-    out.firstFrame.push(await paintTime(page, kind.firstFrame));
+    const paint = await paintTime(page, kind.firstFrame);
+    await kind.check(page, paint);
+    out.firstFrame.push(paint);
     await context.close();
   }
   const context = await browser.newContext({ viewport: VIEWPORT });

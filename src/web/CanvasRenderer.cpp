@@ -60,6 +60,20 @@ std::uint64_t lookOfText(const TextField& t, bool focused) {
   return focused ? mix(mix(h, std::uint64_t(1 + t.caret())), std::uint64_t(t.anchor())) : h;
 }
 
+// The box an opaque, axis-aligned plain rectangle fills, drawn straight onto the canvas; empty for any
+// other shape.
+Rect coverOf(const ShapeSpec& s, const Matrix& m, double alpha, std::uint64_t groups) {
+  const bool opaque = s.paint.fill && s.paint.fill->a >= 1 && alpha >= 1 && groups == 0;
+  if (s.kind != ShapeSpec::Kind::Rect || s.radius > 0 || !opaque || m.b != 0 || m.c != 0) return {};
+  return m.apply(s.bounds());
+}
+
+// Whether `cover` paints every whole pixel of `r`.
+bool covers(const Rect& cover, const Rect& r) {
+  return !cover.empty() && std::ceil(cover.left) <= r.left && std::ceil(cover.top) <= r.top &&
+         std::floor(cover.right) >= r.right && std::floor(cover.bottom) >= r.bottom;
+}
+
 // Boxes that overlap become one; past kMaxRects the pair whose union grows least is joined.
 std::vector<Rect> merged(std::vector<Rect> rects) {
   for (bool joined = true; joined;) {
@@ -122,13 +136,14 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
   const bool group = alpha < 1 && paintsMoreThanOnce(n, seen);
   walk.alpha = group ? 1 : alpha;
   if (group) walk.groups = mix(mix(walk.groups, std::uint64_t(std::uintptr_t(&n))), alpha);
-  Item item{&n, walk.m, walk.alpha, walk.brightness, {}, 0, group ? Grouping::Group : Grouping::None, alpha, 0};
+  Item item{&n, walk.m, walk.alpha, walk.brightness, {}, 0, group ? Grouping::Group : Grouping::None, alpha, 0, {}};
   Rect local;
   switch (n.kind()) {
     case NodeKind::Shape: {
       const ShapeSpec& s = static_cast<const ShapeNode&>(n).spec();
       local = padded(s.bounds(), s.paint.stroke ? s.paint.strokeWidth : 0);
       item.look = lookOfShape(s);
+      item.cover = coverOf(s, walk.m, walk.alpha, walk.groups);
       break;
     }
     case NodeKind::Text: {
@@ -233,8 +248,16 @@ void CanvasRenderer::paint(const std::vector<Rect>& rects) {
   const Rect stage = fit_.stageArea();
   const double stageBox[] = {stage.left, stage.top, stage.width(), stage.height()};
   web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageBox);
-  paintRange(0, shown_.size(), rects);
+  paintRange(firstSeen(rects), shown_.size(), rects);
   web::pageEndPaint();
+}
+
+// What lies under the last graphic that paints all of `rects` opaque is not drawn: a page hides the
+// screens beneath it.
+std::size_t CanvasRenderer::firstSeen(const std::vector<Rect>& rects) const {
+  for (std::size_t i = shown_.size(); i-- > 0;)
+    if (std::all_of(rects.begin(), rects.end(), [&](const Rect& r) { return covers(shown_[i].cover, r); })) return i;
+  return 0;
 }
 
 void CanvasRenderer::paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects) {

@@ -44,6 +44,7 @@ class CanvasRenderer {
     Grouping grouping = Grouping::None;
     double groupAlpha = 1;  // a group's opacity, laid on the group it is drawn into
     std::size_t end = 0;    // a group: one past the last item of its subtree
+    Rect cover;             // canvas pixels its own graphic paints opaque whatever lies beneath; mostly empty
   };
   struct Walk {
     Matrix m;
@@ -55,6 +56,7 @@ class CanvasRenderer {
   std::vector<Rect> damage(const std::vector<Item>& next) const;
   void paint(const std::vector<Rect>& rects);
   void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
+  std::size_t firstSeen(const std::vector<Rect>& rects) const;
   void draw(const Item& item);
 
   Stage& stage_;

@@ -25,12 +25,15 @@
   let mod = null;       // the WebAssembly module
   let files = new Map(); // path in the book folder -> bytes
   let ctx = contexts[0];
-  let filter = 'none';
+  // The factor the colours of what is drawn are multiplied by (a colour adjustment); drawn into the
+  // colours themselves, since a canvas filter makes every drawing go through a layer of its own.
+  let bright = 1;
   let clipRects = [];    // the boxes being painted, [x, y, w, h] in canvas pixels
-  const groups = [];     // the contexts a group's layer was begun over, with their filters
+  const groups = [];     // the contexts a group's layer was begun over
   const layers = [[], []];  // for each canvas, a layer canvas for each depth of groups
 
-  const colour = (h, i) => `rgba(${Math.round(h[i] * 255)},${Math.round(h[i + 1] * 255)},${Math.round(h[i + 2] * 255)},${h[i + 3]})`;
+  const channel = (v) => Math.round(v * bright * 255);
+  const colour = (h, i) => `rgba(${channel(h[i])},${channel(h[i + 1])},${channel(h[i + 2])},${h[i + 3]})`;
   const cssFont = (family, size, bold) => `${bold ? 'bold ' : ''}${size}px "${family}", "DejaVu Sans", sans-serif`;
 
   // ---- Text layout: lines broken at spaces to the box's width (inside a word too long for it),
@@ -216,8 +219,6 @@
       ctx.clip();
       ctx.fillStyle = '#fff';
       ctx.fillRect(0, 0, w, h);
-      filter = 'none';
-      ctx.filter = filter;
     },
     endPaint() {
       ctx.restore();
@@ -234,34 +235,29 @@
       const layer = pool[depth];
       if (layer.canvas.width !== below.width || layer.canvas.height !== below.height)
         layer.canvas.width = below.width, layer.canvas.height = below.height;
-      groups.push({ ctx, filter, box });
+      groups.push({ ctx, box });
       ctx = layer;
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.clearRect(box[0], box[1], box[2], box[3]);
       clipTo(ctx, clipRects);
-      filter = 'none';
-      ctx.filter = filter;
     },
     endGroup(alpha) {
       const layer = ctx;
       layer.restore();
-      const { ctx: under, filter: underFilter, box } = groups.pop();
+      const { ctx: under, box } = groups.pop();
       ctx = under;
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = alpha;
-      ctx.filter = 'none';
       ctx.drawImage(layer.canvas, box[0], box[1], box[2], box[3], box[0], box[1], box[2], box[3]);
       ctx.restore();
-      filter = underFilter;
     },
     setTransform(m) {
       const H = mod.HEAPF64;
       ctx.setTransform(H[m], H[m + 1], H[m + 2], H[m + 3], H[m + 4], H[m + 5]);
       ctx.globalAlpha = H[m + 6];
-      const wanted = H[m + 7] === 1 ? 'none' : `brightness(${H[m + 7]})`;
-      if (wanted !== filter) ctx.filter = filter = wanted;
+      bright = H[m + 7];
     },
     shape(s, n) {
       const H = mod.HEAPF64;
@@ -318,7 +314,7 @@
       if (editing && caret !== anchor) {
         measuring.font = ctx.font;
         const a = caretX(Math.min(caret, anchor)), b = caretX(Math.max(caret, anchor));
-        ctx.fillStyle = 'rgba(140,191,255,0.6)';
+        ctx.fillStyle = `rgba(${channel(0.55)},${channel(0.75)},${channel(1)},0.6)`;
         ctx.fillRect(x + a, y, b - a, l.height);
       }
       ctx.fillStyle = colour(H, c + 1);
@@ -339,8 +335,10 @@
       const H = mod.HEAPF64;
       const p = picture(source);
       if (!p.ready) return 0;
+      if (bright !== 1) ctx.filter = `brightness(${bright})`;
       if (H[box + 2] > 0 && H[box + 3] > 0) ctx.drawImage(p.img, H[box], H[box + 1], H[box + 2], H[box + 3]);
       else ctx.drawImage(p.img, H[box], H[box + 1]);
+      if (bright !== 1) ctx.filter = 'none';
       return 1;
     },
     measureText(value, family, style, box) {
