@@ -91,12 +91,13 @@ const kinds = {
   ebook: {
     url: `${base}ebook/index.html`,
     // The first paint with content is the canvas's first frame: the page's own first paint is its
-    // black background, before the book has drawn anything. The page marks when it has drawn the
-    // frame; a contentful paint before that would be something else, and is refused.
+    // black background, before the book has drawn anything. The browser stamps a paint with the
+    // start of the frame it belongs to, which on a busy machine may come before the page drew what
+    // it shows; the frame is taken as shown no sooner than the page's mark that it was drawn.
     firstFrame: 'first-contentful-paint',
-    async check(page, paint) {
+    async shown(page, paint) {
       const drawn = await page.evaluate(() => window.ebook.ready.then(() => performance.getEntriesByName('ebook-first-frame')[0].startTime));
-      if (!(paint >= drawn)) throw new Error(`the first contentful paint (${paint} ms) came before the book's first frame (${drawn} ms)`);
+      return Math.max(paint, drawn);
     },
     async ready(page) {
       await page.evaluate(() => window.ebook.ready);
@@ -115,7 +116,7 @@ const kinds = {
     url: `${base}reference/index.html`,
     // Its intro fades in, and a text at opacity 0 is no content yet: its first paint is the sky.
     firstFrame: 'first-paint',
-    async check() {},
+    shown: async (page, paint) => paint,
     async ready(page) {
       await page.waitForFunction(() => document.getAnimations().every((a) => a.playState === 'finished'), null, { timeout: 20000 });
     },
@@ -145,9 +146,7 @@ async function measure(browser, pid, name) {
     const page = await context.newPage();
     await page.addInitScript(watch);
     await page.goto(kind.url);
-    const paint = await paintTime(page, kind.firstFrame);
-    await kind.check(page, paint);
-    out.firstFrame.push(paint);
+    out.firstFrame.push(await kind.shown(page, await paintTime(page, kind.firstFrame)));
     await context.close();
   }
   const context = await browser.newContext({ viewport: VIEWPORT });
