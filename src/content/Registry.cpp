@@ -26,7 +26,8 @@ namespace {
 template <typename T>
 concept HasParams = requires(ParamReader& in) { T::readParams(in); };
 
-// A kind whose behaviour is `Behaviour`: made with its parameters as read from the class, if it has any.
+// A kind whose behaviour is `Behaviour`: made with its parameters as read from the class, if it has
+// any, and its contract declared from the same parameters.
 template <typename Behaviour>
 ClipRegistry::Kind kindOf(std::string_view name) {
   ClipRegistry::Kind kind;
@@ -37,10 +38,25 @@ ClipRegistry::Kind kindOf(std::string_view name) {
       return std::make_shared<Behaviour>(stage, cls, Behaviour::readParams(in));
     };
     kind.schema = [](ParamReader& in) { Behaviour::readParams(in); };
+    kind.contract = [](const ClipClass& cls) {
+      ParamReader in(cls);
+      return Behaviour::contract(Behaviour::readParams(in));
+    };
   } else {
     kind.make = [](Stage& stage, const ClipClass& cls) { return std::make_shared<Behaviour>(stage, cls); };
     kind.schema = [](ParamReader&) {};
+    kind.contract = [](const ClipClass&) { return Behaviour::contract(); };
   }
+  return kind;
+}
+
+// A kind with no behaviour of its own, whose children another kind drives and declares.
+ClipRegistry::Kind drivenKind(std::string_view name, KindContract (*contract)()) {
+  ClipRegistry::Kind kind;
+  kind.name = std::string(name);
+  kind.make = [](Stage& stage, const ClipClass& cls) { return std::make_shared<Clip>(stage, cls); };
+  kind.schema = [](ParamReader&) {};
+  kind.contract = [contract](const ClipClass&) { return contract(); };
   return kind;
 }
 
@@ -50,8 +66,8 @@ ClipRegistry makeRegistry() {
   ClipRegistry r;
   r.add(kindOf<RootScreen>(kinds::kRootScreen));
   r.add(kindOf<IntroClip>(kinds::kIntro));
-  r.add(kindOf<Clip>(kinds::kExitDialog));  // the root screen wires its buttons
-  r.add(kindOf<Clip>(kinds::kUnitsArea));  // the menu and the host turn its two frames
+  r.add(drivenKind(kinds::kExitDialog, &RootScreen::exitDialogContract));
+  r.add(drivenKind(kinds::kUnitsArea, &UnitMenu::unitsAreaContract));
   r.add(kindOf<UnitMenu>(kinds::kUnitMenu));
   r.add(kindOf<BookHost>(kinds::kUnitHost));
   r.add(kindOf<UnitNavigator>(kinds::kUnitNavigator));

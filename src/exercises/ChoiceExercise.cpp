@@ -56,6 +56,14 @@ ChoiceExercise::Row ChoiceExercise::readParams(ParamReader& in) {
   return row;
 }
 
+KindContract ChoiceExercise::contract(const Row& row) {
+  KindContract c = exerciseContract("choice exercise", row.overlays);
+  for (unsigned q = 1; q <= row.rightAns.size(); ++q)
+    for (unsigned k = 1; k <= row.choices; ++k) c.children.push_back({areaName(q, k), ChildSort::Element, FrameSpan::only(1), Control::Choose});
+  c.uses.push_back({row.selectorClass, "selector class", row.selectorFrame});
+  return c;
+}
+
 ChoiceExercise::ChoiceExercise(Stage& stage, const ClipClass& cls, Row row)
     : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
 

@@ -22,6 +22,7 @@ class ChoiceExercise : public ChoicePanel {
   };
   using Params = Row;
   static Row readParams(ParamReader& in);
+  static KindContract contract(const Row& row);
   ChoiceExercise(Stage& stage, const ClipClass& cls, Row row);
 
  protected:

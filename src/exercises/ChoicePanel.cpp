@@ -15,25 +15,25 @@ ChoicePanel::ChoicePanel(Stage& stage, const ClipClass& cls, const OverlayPair& 
     : Clip(stage, cls), overlays_(*this, overlays) {}
 
 void ChoicePanel::makeCheckLive() {
-  Node* check = child("checkBtn");
+  Node* check = child(kCheckButton);
   setLive(check, true);
   if (check) check->on(Event::Click, this, &ChoicePanel::finalResult);
 }
 
 void ChoicePanel::makeCheckInert() {
-  Node* check = child("checkBtn");
+  Node* check = child(kCheckButton);
   setLive(check, false);
   if (check) check->off(Event::Click, this, &ChoicePanel::finalResult);
 }
 
 void ChoicePanel::createRefreshBtn() {
-  Node* again = child("againBtn");
+  Node* again = child(kTryAgainButton);
   setLive(again, true);
   if (again) again->on(Event::Click, this, &ChoicePanel::PlayAgain);
 }
 
 void ChoicePanel::removeRefreshBtn() {
-  Node* again = child("againBtn");
+  Node* again = child(kTryAgainButton);
   setLive(again, false);
   if (again) again->off(Event::Click, this, &ChoicePanel::PlayAgain);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 
 namespace ebook {
 
@@ -8,6 +9,7 @@ namespace ebook {
 class CorrectOverlay : public Clip {
  public:
   using Clip::Clip;
+  static KindContract contract();
 
  protected:
   void enteredFrame(int frame) override;

@@ -9,6 +9,9 @@ namespace {
 
 enum class Look { Normal = 1, Placed = 2 };
 
+std::string itemName(unsigned i) { return "drag" + std::to_string(i); }
+std::string targetName(unsigned i) { return "drop" + std::to_string(i); }
+
 void show(Node* item, Look look) {
   if (Clip* clip = item->asClip()) clip->showFrame(static_cast<int>(look));
 }
@@ -20,6 +23,17 @@ DragDropExercise::Row DragDropExercise::readParams(ParamReader& in) {
   row.pairs = unsigned(in.integer("pairs", 1));
   row.overlays = readOverlayPair(in);
   return row;
+}
+
+KindContract DragDropExercise::contract(const Row& row) {
+  KindContract c = exerciseContract("drag-and-drop exercise", row.overlays);
+  for (unsigned i = 0; i < row.pairs; ++i) {
+    ChildNeed item{itemName(i), ChildSort::Button, FrameSpan::only(1), Control::Drag};
+    item.partner = targetName(i);
+    c.children.push_back(std::move(item));
+    c.children.push_back({targetName(i), ChildSort::Element});
+  }
+  return c;
 }
 
 DragDropExercise::DragDropExercise(Stage& stage, const ClipClass& cls, Row row)
@@ -38,8 +52,8 @@ void DragDropExercise::collectPairs() {
   DropArr.clear();
   currentObj = nullptr;
   for (unsigned i = 0; i < row_.pairs; ++i) {
-    Node* drag = child("drag" + std::to_string(i));
-    Node* drop = child("drop" + std::to_string(i));
+    Node* drag = child(itemName(i));
+    Node* drop = child(targetName(i));
     if (!drag || !drop) continue;
     DragArr.push_back({drag});
     DropArr.push_back({drop});
@@ -56,11 +70,11 @@ void DragDropExercise::init() {
     item.node->setPointerAsWhole(true);
     item.node->setHandCursor(true);
   }
-  if (Node* check = child("checkBtn")) {
+  if (Node* check = child(kCheckButton)) {
     check->on(Event::Click, this, &DragDropExercise::checkWords);
     check->setHandCursor(true);
   }
-  if (Node* again = child("againBtn")) {
+  if (Node* again = child(kTryAgainButton)) {
     again->on(Event::Click, this, &DragDropExercise::playAgain);
     again->setHandCursor(true);
   }
@@ -70,7 +84,7 @@ void DragDropExercise::dragObj(const EventInfo& e) {
   DragItem* item = itemOf(e.currentTarget);
   if (!item) return;
   currentObj = item;
-  if (Node* check = child("checkBtn")) {
+  if (Node* check = child(kCheckButton)) {
     check->on(Event::Click, this, &DragDropExercise::checkWords);
     check->setHandCursor(true);
   }
@@ -152,7 +166,7 @@ void DragDropExercise::checkWords(const EventInfo&) {
     return;
   }
   overlays_.showCorrect(Handler::of(this, &DragDropExercise::removegood));
-  if (Node* check = child("checkBtn")) {
+  if (Node* check = child(kCheckButton)) {
     check->setHandCursor(false);
     check->off(Event::Click, this, &DragDropExercise::checkWords);
   }
@@ -168,11 +182,11 @@ void DragDropExercise::removefeedBack(const EventInfo&) { overlays_.closeWrong()
 void DragDropExercise::removegood(const EventInfo&) { overlays_.closeCorrect(); }
 
 void DragDropExercise::playAgain(const EventInfo&) {
-  if (Node* again = child("againBtn")) {
+  if (Node* again = child(kTryAgainButton)) {
     again->off(Event::Click, this, &DragDropExercise::playAgain);
     again->setHandCursor(false);
   }
-  if (Node* check = child("checkBtn")) check->off(Event::Click, this, &DragDropExercise::checkWords);
+  if (Node* check = child(kCheckButton)) check->off(Event::Click, this, &DragDropExercise::checkWords);
   for (DragItem& item : DragArr) {
     sendHome(item);
     item.node->setTakesPointer(true);

@@ -18,6 +18,7 @@ class DragDropExercise : public Clip {
   };
   using Params = Row;
   static Row readParams(ParamReader& in);
+  static KindContract contract(const Row& row);
   DragDropExercise(Stage& stage, const ClipClass& cls, Row row);
 
  protected:

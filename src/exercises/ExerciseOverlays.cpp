@@ -46,7 +46,7 @@ std::shared_ptr<Clip> ExerciseOverlays::open(const std::string& className, Handl
   overlay->setPosition(kOverlayPlace);
   exercise_.addChild(overlay);
   slot.clip = overlay;
-  if (Node* exitTry = overlay->child("exitTry")) {
+  if (Node* exitTry = overlay->child(kOverlayClose)) {
     exitTry->setHandCursor(true);
     slot.close = close.key;
     exitTry->addListener(Event::Click, std::move(close));
@@ -57,7 +57,7 @@ std::shared_ptr<Clip> ExerciseOverlays::open(const std::string& className, Handl
 // Removal is deferred by the stage, so this is safe inside the overlay's own click.
 void ExerciseOverlays::close(Open& slot) {
   if (auto overlay = slot.clip.lock()) {
-    if (Node* exitTry = overlay->child("exitTry")) exitTry->removeListener(Event::Click, slot.close);
+    if (Node* exitTry = overlay->child(kOverlayClose)) exitTry->removeListener(Event::Click, slot.close);
     exercise_.removeChild(overlay.get());
   }
   slot = {};

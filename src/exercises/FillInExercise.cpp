@@ -16,6 +16,8 @@ constexpr std::array<std::string_view, 19> kWideSpaces{
     "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
     "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
 
+std::string fieldName(std::size_t i) { return "inPut" + std::to_string(i); }
+
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Length of the white-space character that `text` starts with, or 0.
@@ -59,6 +61,13 @@ FillInExercise::Row FillInExercise::readParams(ParamReader& in) {
   return row;
 }
 
+KindContract FillInExercise::contract(const Row& row) {
+  KindContract c = exerciseContract("fill-in exercise", row.overlays);
+  for (std::size_t i = 0; i < row.answers.size(); ++i)
+    c.children.push_back({fieldName(i), ChildSort::Input, FrameSpan::only(1), Control::Type});
+  return c;
+}
+
 FillInExercise::FillInExercise(Stage& stage, const ClipClass& cls, Row row)
     : Clip(stage, cls), row_(std::move(row)), overlays_(*this, row_.overlays) {}
 
@@ -81,7 +90,7 @@ void FillInExercise::collectFields() {
   wordArr.clear();
   answerArr.clear();
   for (std::size_t i = 0; i < row_.answers.size(); ++i) {
-    Node* node = child("inPut" + std::to_string(i));
+    Node* node = child(fieldName(i));
     TextField* field = node ? node->asText() : nullptr;
     if (!field) continue;
     wordArr.push_back(field);
@@ -98,12 +107,12 @@ void FillInExercise::init() {
     field->setText("");
   }
   if (!wordArr.empty()) stage().setFocus(wordArr.front());
-  if (Node* check = child("checkBtn")) {
+  if (Node* check = child(kCheckButton)) {
     check->on(Event::Click, this, &FillInExercise::checkWords);
     check->setTakesClicks(Node::Clicks::Taken);
     check->setHandCursor(true);
   }
-  if (Node* again = child("againBtn")) {
+  if (Node* again = child(kTryAgainButton)) {
     again->on(Event::Click, this, &FillInExercise::playAgain);
     again->setTakesPointer(true);
     again->setHandCursor(true);
@@ -111,7 +120,7 @@ void FillInExercise::init() {
 }
 
 void FillInExercise::onFocusIn(const EventInfo&) {
-  if (Node* check = child("checkBtn")) {
+  if (Node* check = child(kCheckButton)) {
     check->setHandCursor(true);
     check->setTakesClicks(Node::Clicks::Taken);
   }
@@ -131,10 +140,10 @@ void FillInExercise::checkWords(const EventInfo&) {
     fillTextfeild();
     return;
   }
-  Node* again = child("againBtn");
+  Node* again = child(kTryAgainButton);
   if (again) again->setVisible(true);
   overlays_.showCorrect(Handler::of(this, &FillInExercise::removegood));
-  if (Node* check = child("checkBtn")) check->setTakesClicks(Node::Clicks::Refused);
+  if (Node* check = child(kCheckButton)) check->setTakesClicks(Node::Clicks::Refused);
   if (again) {
     again->setTakesPointer(true);
     again->setHandCursor(true);
@@ -159,12 +168,12 @@ void FillInExercise::removeFeedback(const EventInfo&) { overlays_.closeWrong(); 
 void FillInExercise::removegood(const EventInfo&) { overlays_.closeCorrect(); }
 
 void FillInExercise::playAgain(const EventInfo&) {
-  if (Node* check = child("checkBtn")) {
+  if (Node* check = child(kCheckButton)) {
     check->setVisible(true);
     check->off(Event::Click, this, &FillInExercise::checkWords);
     check->setTakesClicks(Node::Clicks::Taken);
   }
-  if (Node* again = child("againBtn")) again->off(Event::Click, this, &FillInExercise::playAgain);
+  if (Node* again = child(kTryAgainButton)) again->off(Event::Click, this, &FillInExercise::playAgain);
   overlays_.clearForTryAgain();
   // Set-up empties every field, makes it selectable and puts the focus back in the first one.
   init();

@@ -23,6 +23,7 @@ class FillInExercise : public Clip {
   };
   using Params = Row;
   static Row readParams(ParamReader& in);
+  static KindContract contract(const Row& row);
   FillInExercise(Stage& stage, const ClipClass& cls, Row row);
 
   // The text without the white space at its start and at its end (ASCII and Unicode white space).

@@ -4,6 +4,16 @@
 
 namespace ebook {
 
+KindContract exerciseContract(std::string role, const OverlayPair& overlays) {
+  KindContract c;
+  c.role = std::move(role);
+  c.standing = Standing::Page;
+  c.children = {{kCheckButton, ChildSort::Element, FrameSpan::only(1), Control::Check},
+                {kTryAgainButton, ChildSort::Element, FrameSpan::only(1), Control::TryAgain}};
+  c.uses = {{overlays.good, "correct overlay"}, {overlays.wrong, "wrong overlay"}};
+  return c;
+}
+
 OverlayPair readOverlayPair(ParamReader& in) {
   OverlayPair pair;
   pair.good = in.classRef("correctOverlay", kinds::kCorrectOverlay);

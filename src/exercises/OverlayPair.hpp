@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/KindContract.hpp"
 #include "platform/ParamReader.hpp"
 
 namespace ebook {
@@ -14,5 +15,14 @@ struct OverlayPair {
 
 // The parameters correctOverlay and wrongOverlay, classes of the overlay kinds.
 OverlayPair readOverlayPair(ParamReader& in);
+
+// The overlay's button that closes it, on every frame.
+inline constexpr const char* kOverlayClose = "exitTry";
+// The buttons every exercise wires on its first frame.
+inline constexpr const char* kCheckButton = "checkBtn";
+inline constexpr const char* kTryAgainButton = "againBtn";
+
+// What every exercise expects: its two buttons, its overlays, a page to stand on.
+KindContract exerciseContract(std::string role, const OverlayPair& overlays);
 
 }  // namespace ebook

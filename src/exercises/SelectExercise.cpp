@@ -11,6 +11,8 @@ namespace {
 
 enum class Look { Clear = 1, Selected = 2 };
 
+std::string choiceName(unsigned i) { return "ch" + std::to_string(i); }
+
 void show(Clip* choice, Look look) {
   if (choice) choice->showFrame(static_cast<int>(look));
 }
@@ -34,6 +36,18 @@ SelectExercise::Row SelectExercise::readParams(ParamReader& in) {
   return row;
 }
 
+KindContract SelectExercise::contract(const Row& row) {
+  KindContract c = exerciseContract("select exercise", row.overlays);
+  for (unsigned k = 1; k <= row.choices; ++k) c.children.push_back({choiceName(k), ChildSort::Button, FrameSpan::only(1), Control::Choose});
+  if (row.setUpSound) {
+    KindSound setUp = KindSound::effect(std::string(media::kSelectSetUp), "select set-up");
+    setUp.source = KindSound::Text::Narration;  // its text, when the class gives one on frame 1
+    setUp.frame = 1;
+    c.sounds.push_back(std::move(setUp));
+  }
+  return c;
+}
+
 SelectExercise::SelectExercise(Stage& stage, const ClipClass& cls, Row row)
     : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
 
@@ -52,7 +66,7 @@ void SelectExercise::enteredFrame(int frame) {
 
 void SelectExercise::init() {
   for (unsigned c = 1; c < numOfQuestion; ++c) {
-    Node* node = child("ch" + std::to_string(c));
+    Node* node = child(choiceName(c));
     if (!node) continue;
     node->on(Event::Click, this, &SelectExercise::select);
     node->setHandCursor(true);
@@ -111,7 +125,7 @@ void SelectExercise::PlayAgain(const EventInfo&) {
 std::vector<Clip*> SelectExercise::choiceClips() const {
   std::vector<Clip*> clips;
   for (unsigned c = 1; c < numOfQuestion; ++c)
-    if (Clip* clip = choice("ch" + std::to_string(c))) clips.push_back(clip);
+    if (Clip* clip = choice(choiceName(c))) clips.push_back(clip);
   return clips;
 }
 

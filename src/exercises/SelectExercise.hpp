@@ -20,6 +20,7 @@ class SelectExercise : public ChoicePanel {
   };
   using Params = Row;
   static Row readParams(ParamReader& in);
+  static KindContract contract(const Row& row);
   SelectExercise(Stage& stage, const ClipClass& cls, Row row);
 
  protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 
 namespace ebook {
 
@@ -9,6 +10,7 @@ namespace ebook {
 class WrongOverlay : public Clip {
  public:
   using Clip::Clip;
+  static KindContract contract();
 
  protected:
   void enteredFrame(int frame) override;

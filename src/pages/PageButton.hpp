@@ -1,8 +1,20 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 
 namespace ebook {
+
+// Both navigators' page buttons, on every frame.
+inline constexpr const char* kNextButton = "next_mc";
+inline constexpr const char* kBackButton = "back_mc";
+
+inline std::vector<ChildNeed> pageButtonNeeds() {
+  return {{kNextButton, ChildSort::Element, FrameSpan::every(), Control::Next},
+          {kBackButton, ChildSort::Element, FrameSpan::every(), Control::Back}};
+}
 
 // The two looks of a page button: normal takes clicks with the hand cursor at brightness 0; dimmed
 // takes none, without the hand cursor, darkened to brightness -0.3.
@@ -41,8 +53,8 @@ inline void enableBack(Node* back, ColorObject& color) {
 template <class Navigator>
 void initPageButtons(Navigator& nav, ColorObject& color, void (Navigator::*nextFun)(const EventInfo&),
                      void (Navigator::*backFun)(const EventInfo&)) {
-  Node* next = nav.child("next_mc");
-  Node* back = nav.child("back_mc");
+  Node* next = nav.child(kNextButton);
+  Node* back = nav.child(kBackButton);
   for (Node* b : {next, back})
     if (b) b->setHandCursor(true);
   if (nav.currentFrame() == 1) setPageButton(back, PageButtonState::Dimmed, color);

@@ -7,6 +7,17 @@
 
 namespace ebook {
 
+KindContract SubPageNavigator::contract() {
+  KindContract c;
+  c.role = "sub-page navigator";
+  c.standing = Standing::Page;
+  c.leastFrames = 2;
+  c.framesWhy = "its frames are its inner pages";
+  c.children = pageButtonNeeds();
+  c.sounds.push_back(KindSound::effect(std::string(media::kInnerPageTurn), "page turn"));
+  return c;
+}
+
 void SubPageNavigator::enteredFrame(int frame) {
   if (frame == 1) setUp();
 }
@@ -26,11 +37,11 @@ void SubPageNavigator::playClick() { stage().sound().play(std::string(media::kIn
 void SubPageNavigator::nextFun(const EventInfo&) {
   stage().sound().stopAll();
   playClick();
-  for (Node* b : {child("next_mc"), child("back_mc")})
+  for (Node* b : {child(kNextButton), child(kBackButton)})
     if (b) b->setHandCursor(true);
   showFrame(std::min(currentFrame() + 1, totalFrames()));
-  if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
-  enableBack(child("back_mc"), color);
+  if (currentFrame() == totalFrames()) setPageButton(child(kNextButton), PageButtonState::Dimmed, color);
+  enableBack(child(kBackButton), color);
 }
 
 // Unlike next, back shows the page before it stops the sounds and clicks, so the click is heard
@@ -39,7 +50,7 @@ void SubPageNavigator::backFun(const EventInfo&) {
   showFrame(std::max(currentFrame() - 1, 1));
   stage().sound().stopAll();
   playClick();
-  setPageButton(child("next_mc"), PageButtonState::Normal, color);
+  setPageButton(child(kNextButton), PageButtonState::Normal, color);
 }
 
 }  // namespace ebook

@@ -11,6 +11,7 @@ namespace ebook {
 class SubPageNavigator : public Clip, public PageKeyTarget {
  public:
   SubPageNavigator(Stage& stage, const ClipClass& cls) : Clip(stage, cls) {}
+  static KindContract contract();
   Node* pageKeyButton(PageAction a) const override { return navigatorPageKeyButton(*this, a); }
 
  protected:

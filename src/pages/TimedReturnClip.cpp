@@ -11,6 +11,14 @@ TimedReturnParams readTimedReturnParams(ParamReader& in) {
   return p;
 }
 
+KindContract TimedReturnClip::contract(const Params&) {
+  KindContract c;
+  c.role = "timed return clip";
+  c.leastFrames = 2;
+  c.framesWhy = "frame 2 starts its timed look";
+  return c;
+}
+
 void TimedReturnClip::enteredFrame(int frame) {
   if (frame == 1) {
     stop();

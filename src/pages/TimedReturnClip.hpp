@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 #include "platform/ParamReader.hpp"
 #include "platform/Timers.hpp"
 
@@ -18,6 +19,7 @@ class TimedReturnClip : public Clip {
  public:
   using Params = TimedReturnParams;
   static Params readParams(ParamReader& in) { return readTimedReturnParams(in); }
+  static KindContract contract(const Params& params);
 
   TimedReturnClip(Stage& stage, const ClipClass& cls, TimedReturnParams params) : Clip(stage, cls), params_(params) {}
 

@@ -9,6 +9,37 @@
 namespace ebook {
 namespace {
 constexpr unsigned kTabs = 3;
+constexpr const char* kTab = "btn";
+constexpr const char* kSection = "fr";  // fr0 labels the first page of section 0
+}  // namespace
+
+std::string UnitNavigator::tabName(unsigned section) { return numbered(kTab, section); }
+std::string UnitNavigator::sectionLabel(unsigned section) { return numbered(kSection, section); }
+
+KindContract UnitNavigator::contract(const Params& params) {
+  KindContract c;
+  c.role = "navigator";
+  c.frameNoun = "page";
+  c.standing = Standing::Pages;
+  c.folder = "un" + std::to_string(params.unit);
+  c.children = pageButtonNeeds();
+  for (unsigned k = 0; k < kTabs; ++k) {
+    c.children.push_back({tabName(k), ChildSort::Button, FrameSpan::every(), Control::Tab});
+    c.labels.push_back({sectionLabel(k), "the first page of section " + std::to_string(k)});
+  }
+  for (int page = 1; page < params.threshold; ++page) {
+    if (!params.narrated(page)) continue;
+    KindSound narration;
+    narration.path = [unit = params.unit, page](const SoundPlace&) { return media::pageNarration(unit, unsigned(page)); };
+    narration.source = KindSound::Text::Narration;
+    narration.frame = page;
+    narration.channel = KindSound::Channel::Narration;
+    c.sounds.push_back(std::move(narration));
+    c.leastFrames = page;
+    c.framesWhy = "the logic narrates pages up to " + std::to_string(page);
+  }
+  c.sounds.push_back(KindSound::effect(std::string(media::kPageTurn), "page turn"));
+  return c;
 }
 
 bool UnitNavigatorParams::narrated(int page) const {
@@ -60,7 +91,7 @@ void UnitNavigator::loadSound() {
 }
 
 Clip* UnitNavigator::tab(unsigned index) const {
-  Node* n = child(numbered("btn", index));
+  Node* n = child(tabName(index));
   return n ? n->asClip() : nullptr;
 }
 
@@ -82,15 +113,15 @@ void UnitNavigator::highlightSectionInEffect() {
 
 void UnitNavigator::nextFun(const EventInfo&) {
   stage().sound().stopAll();
-  for (Node* b : {child("next_mc"), child("back_mc")})
+  for (Node* b : {child(kNextButton), child(kBackButton)})
     if (b) b->setHandCursor(true);
   // The new page's components run their set-ups inside showFrame, before the click and the
   // narration start, so a sound one of them plays in its set-up is cut on narrated pages.
   showFrame(std::min(currentFrame() + 1, totalFrames()));
   myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
-  if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
-  enableBack(child("back_mc"), color);
+  if (currentFrame() == totalFrames()) setPageButton(child(kNextButton), PageButtonState::Dimmed, color);
+  enableBack(child(kBackButton), color);
   highlightSectionInEffect();
 }
 
@@ -100,7 +131,7 @@ void UnitNavigator::backFun(const EventInfo&) {
   showFrame(std::max(currentFrame() - 1, 1));
   myExternalSound.play();
   if (params_.narrated(currentFrame())) loadSound();
-  setPageButton(child("next_mc"), PageButtonState::Normal, color);
+  setPageButton(child(kNextButton), PageButtonState::Normal, color);
   highlightSectionInEffect();
 }
 
@@ -108,11 +139,11 @@ void UnitNavigator::threeButton(const EventInfo& e) {
   const unsigned section = indexAfter(e.currentTarget->name(), 3);
   stage().sound().stopAll();
   showTab(section);
-  showFrame(numbered("fr", section));
-  setPageButton(child("next_mc"), PageButtonState::Normal, color);
-  setPageButton(child("back_mc"), PageButtonState::Normal, color);
-  if (currentFrame() == totalFrames()) setPageButton(child("next_mc"), PageButtonState::Dimmed, color);
-  if (currentFrame() == 1) setPageButton(child("back_mc"), PageButtonState::Dimmed, color);
+  showFrame(sectionLabel(section));
+  setPageButton(child(kNextButton), PageButtonState::Normal, color);
+  setPageButton(child(kBackButton), PageButtonState::Normal, color);
+  if (currentFrame() == totalFrames()) setPageButton(child(kNextButton), PageButtonState::Dimmed, color);
+  if (currentFrame() == 1) setPageButton(child(kBackButton), PageButtonState::Dimmed, color);
 }
 
 }  // namespace ebook

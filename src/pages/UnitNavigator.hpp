@@ -25,6 +25,11 @@ class UnitNavigator : public Clip, public PageKeyTarget {
  public:
   using Params = UnitNavigatorParams;
   static Params readParams(ParamReader& in) { return readUnitNavigatorParams(in); }
+  static KindContract contract(const Params& params);
+  // The section tabs, which the workbook button also sets.
+  static std::string tabName(unsigned section);
+  // The label of the first page of a section.
+  static std::string sectionLabel(unsigned section);
 
   UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params);
   const UnitNavigatorParams& params() const { return params_; }

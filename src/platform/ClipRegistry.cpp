@@ -20,6 +20,12 @@ std::shared_ptr<Clip> ClipRegistry::create(Stage& stage, const ClipClass& cls) c
   return kind ? kind->make(stage, cls) : nullptr;
 }
 
+std::optional<KindContract> ClipRegistry::contractOf(const ClipClass& cls) const {
+  const Kind* kind = kindOf(cls);
+  if (!kind || !kind->contract) return std::nullopt;
+  return kind->contract(cls);
+}
+
 void ClipRegistry::check(const ClipLibrary& library, std::vector<std::string>& errors) const {
   std::vector<ParamReader::Problem> problems;
   for (const auto& [name, cls] : library.all()) {

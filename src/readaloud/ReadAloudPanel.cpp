@@ -24,6 +24,42 @@ PanelParams readWorkbookPanelParams(ParamReader& in) {
   return p;
 }
 
+namespace {
+
+constexpr const char* kBox = "box";
+constexpr const char* kObject = "obj";
+
+// The button's file, named by where the panel stands when it is clicked.
+KindSound narrationOf(const PanelParams& params, std::string_view stem, unsigned index) {
+  KindSound s;
+  s.path = [folder = params.unitFolder, stem, index, withParent = params.numbers == PathNumbers::PageParentIndex](
+               const SoundPlace& at) { return media::panelNarration(folder, stem, at.page, withParent ? &at.parentFrame : nullptr, index); };
+  s.source = KindSound::Text::Child;
+  s.child = numbered(stem, index);
+  s.channel = KindSound::Channel::Narration;
+  return s;
+}
+
+}  // namespace
+
+KindContract ReadAloudPanel::contract(const Params& params) {
+  KindContract c;
+  c.role = "panel";
+  c.standing = Standing::InsidePageContent;
+  c.folder = params.unitFolder;
+  for (unsigned k = 0; k < params.voicesNum; ++k) {
+    c.children.push_back({numbered(media::kReadStem, k), ChildSort::Button, FrameSpan::only(1), Control::Read});
+    c.sounds.push_back(narrationOf(params, media::kReadStem, k));
+  }
+  for (unsigned k = 0; k < params.parNum; ++k) {
+    c.children.push_back({numbered(media::kParagraphStem, k), ChildSort::Button, FrameSpan::only(1), Control::Read});
+    c.children.push_back({numbered(kBox, k), ChildSort::Element});
+    c.sounds.push_back(narrationOf(params, media::kParagraphStem, k));
+  }
+  for (unsigned k = 0; k < params.objNum; ++k) c.children.push_back({numbered(kObject, k), ChildSort::Button});
+  return c;
+}
+
 void ReadAloudPanel::enteredFrame(int frame) {
   if (frame != 1) return;
   stop();
@@ -35,14 +71,14 @@ void ReadAloudPanel::enteredFrame(int frame) {
   init0();
 }
 
-Clip* ReadAloudPanel::numberedClip(const char* prefix, unsigned index) const {
+Clip* ReadAloudPanel::numberedClip(std::string_view prefix, unsigned index) const {
   Node* n = child(numbered(prefix, index));
   return n ? n->asClip() : nullptr;
 }
 
 void ReadAloudPanel::init() {
   for (unsigned k = 0; k < voicesNum_; ++k) {
-    if (Node* read = child(numbered("read", k))) {
+    if (Node* read = child(numbered(media::kReadStem, k))) {
       read->on(Event::Click, this, &ReadAloudPanel::navegatevoices);
       read->setHandCursor(true);
       read->setPointerAsWhole(true);
@@ -53,34 +89,34 @@ void ReadAloudPanel::init() {
 
 void ReadAloudPanel::init0() {
   for (unsigned k = 0; k < parNum_; ++k) {
-    if (Node* par = child(numbered("par", k))) {
+    if (Node* par = child(numbered(media::kParagraphStem, k))) {
       par->on(Event::Click, this, &ReadAloudPanel::navegatevoices0);
       par->setHandCursor(true);
       par->setPointerAsWhole(true);
     }
-    if (Node* box = child(numbered("box", k))) box->setVisible(false);
+    if (Node* box = child(numbered(kBox, k))) box->setVisible(false);
   }
 }
 
 void ReadAloudPanel::resetButtons() {
   for (unsigned k = 0; k < voicesNum_; ++k)
-    if (Clip* read = numberedClip("read", k)) read->showFrame(1);
+    if (Clip* read = numberedClip(media::kReadStem, k)) read->showFrame(1);
   for (unsigned k = 0; k < parNum_; ++k) {
-    if (Clip* par = numberedClip("par", k)) par->showFrame(1);
-    if (Node* box = child(numbered("box", k))) box->setVisible(false);
+    if (Clip* par = numberedClip(media::kParagraphStem, k)) par->showFrame(1);
+    if (Node* box = child(numbered(kBox, k))) box->setVisible(false);
   }
 }
 
 void ReadAloudPanel::applyObjectRule(bool readClicked) {
   for (unsigned k = 0; k < params_.objNum; ++k)
-    if (Clip* obj = numberedClip("obj", k)) obj->showFrame(1);
+    if (Clip* obj = numberedClip(kObject, k)) obj->showFrame(1);
   if (readClicked && currentClickedNum_ < params_.objNum)
-    if (Clip* obj = numberedClip("obj", currentClickedNum_)) obj->showFrame(2);
+    if (Clip* obj = numberedClip(kObject, currentClickedNum_)) obj->showFrame(2);
 }
 
 void ReadAloudPanel::navegatevoices(const EventInfo& e) {
   stage().sound().stopAll();
-  currentClickedNum_ = indexAfter(e.currentTarget->name(), 4);
+  currentClickedNum_ = indexAfter(e.currentTarget->name(), media::kReadStem.size());
   stage().log().write("currentClickedNumLAst==" + std::to_string(currentClickedNum_));
   resetButtons();
   applyObjectRule(true);
@@ -90,11 +126,11 @@ void ReadAloudPanel::navegatevoices(const EventInfo& e) {
 
 void ReadAloudPanel::navegatevoices0(const EventInfo& e) {
   stage().sound().stopAll();
-  currentClickedNum_ = indexAfter(e.currentTarget->name(), 3);
+  currentClickedNum_ = indexAfter(e.currentTarget->name(), media::kParagraphStem.size());
   stage().log().write("hiiiiiiiii" + std::to_string(currentClickedNum_));
   resetButtons();
   applyObjectRule(false);
-  if (Node* box = child(numbered("box", currentClickedNum_))) box->setVisible(true);
+  if (Node* box = child(numbered(kBox, currentClickedNum_))) box->setVisible(true);
   if (Clip* clicked = e.currentTarget->asClip()) clicked->showFrame(2);
   loadSound0();
 }

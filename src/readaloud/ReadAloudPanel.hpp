@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 #include "platform/ParamReader.hpp"
 #include "platform/Sound.hpp"
 
@@ -30,6 +31,7 @@ class ReadAloudPanel : public Clip {
  public:
   using Params = PanelParams;
   static Params readParams(ParamReader& in) { return readPanelParams(in); }
+  static KindContract contract(const Params& params);
 
   ReadAloudPanel(Stage& stage, const ClipClass& cls, PanelParams params) : Clip(stage, cls), params_(std::move(params)) {}
   const PanelParams& params() const { return params_; }
@@ -51,7 +53,7 @@ class ReadAloudPanel : public Clip {
   void playNarration(std::string_view stem);
   void resetButtons();
   void applyObjectRule(bool readClicked);
-  Clip* numberedClip(const char* prefix, unsigned index) const;
+  Clip* numberedClip(std::string_view prefix, unsigned index) const;
 
   PanelParams params_;
   unsigned voicesNum_ = 0;

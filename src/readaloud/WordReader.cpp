@@ -14,6 +14,22 @@ WordReaderParams readWordReaderParams(ParamReader& in) {
   return p;
 }
 
+KindContract WordReader::contract(const Params& params) {
+  KindContract c;
+  c.role = "word reader";
+  c.standing = Standing::Page;
+  for (unsigned k = 0; k < params.voicesNum; ++k) {
+    c.children.push_back({numbered(media::kReadStem, k), ChildSort::Button, FrameSpan::only(1), Control::Read});
+    KindSound word;
+    word.path = [file = media::word(params.stem, k)](const SoundPlace&) { return file; };
+    word.source = KindSound::Text::Child;
+    word.child = numbered(media::kReadStem, k);
+    word.channel = KindSound::Channel::Narration;
+    c.sounds.push_back(std::move(word));
+  }
+  return c;
+}
+
 void WordReader::enteredFrame(int frame) {
   if (frame != 1) return;
   stop();
@@ -24,7 +40,7 @@ void WordReader::enteredFrame(int frame) {
 void WordReader::init() {
   voicesNum_ = params_.voicesNum;
   for (unsigned k = 0; k < voicesNum_; ++k) {
-    Node* read = child(numbered("read", k));
+    Node* read = child(numbered(media::kReadStem, k));
     if (!read) continue;
     read->on(params_.startsOn, this, &WordReader::navegatevoices);
     if (playsOn()) read->on(Event::Leave, this, &WordReader::navegatevoicesOUT);
@@ -35,10 +51,10 @@ void WordReader::init() {
 
 void WordReader::navegatevoices(const EventInfo& e) {
   stage().sound().stopAll();
-  currentClickedNum_ = indexAfter(e.currentTarget->name(), 4);
+  currentClickedNum_ = indexAfter(e.currentTarget->name(), media::kReadStem.size());
   stage().log().write("currentClickedNumLAst==" + std::to_string(currentClickedNum_));
   for (unsigned k = 0; k < voicesNum_; ++k)
-    if (Node* read = child(numbered("read", k)); read && read->asClip()) read->asClip()->showFrame(1);
+    if (Node* read = child(numbered(media::kReadStem, k)); read && read->asClip()) read->asClip()->showFrame(1);
   if (Clip* button = e.currentTarget->asClip()) playsOn() ? button->playFrom(1) : button->showFrame(2);
   loadSound();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 #include "platform/ParamReader.hpp"
 #include "platform/Sound.hpp"
 
@@ -20,6 +21,7 @@ class WordReader : public Clip {
  public:
   using Params = WordReaderParams;
   static Params readParams(ParamReader& in) { return readWordReaderParams(in); }
+  static KindContract contract(const Params& params);
 
   WordReader(Stage& stage, const ClipClass& cls, WordReaderParams params) : Clip(stage, cls), params_(std::move(params)) {}
 

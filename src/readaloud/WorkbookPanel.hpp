@@ -11,6 +11,7 @@ class WorkbookPanel : public ReadAloudPanel {
  public:
   using ReadAloudPanel::ReadAloudPanel;
   static Params readParams(ParamReader& in) { return readWorkbookPanelParams(in); }
+  static KindContract contract(const Params& params);
 
  protected:
   void beforeInit() override { color = ColorObject{}; }

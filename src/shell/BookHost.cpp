@@ -14,6 +14,14 @@ BookHostParams readBookHostParams(ParamReader& in) {
   return p;
 }
 
+KindContract BookHost::contract(const Params&) {
+  KindContract c;
+  c.role = "unit book host";
+  c.children.push_back({kHome, ChildSort::Button, FrameSpan::only(1), Control::Home});
+  c.sounds.push_back(HoverFeedback::popSound());
+  return c;
+}
+
 BookHost::BookHost(Stage& stage, const ClipClass& cls, BookHostParams params)
     : Clip(stage, cls), params_(std::move(params)), hover_(stage, HoverStyle::Highlight) {}
 
@@ -23,7 +31,7 @@ void BookHost::enteredFrame(int frame) {
   allTopics_ = params_.allTopics;
   init();
   hover_.loadPop();
-  if (Node* home = child("home_btn")) {
+  if (Node* home = child(kHome)) {
     home->on(Event::Press, this, &BookHost::homePage);
     hover_.wire(*home);
     home->setHandCursor(true);
@@ -32,7 +40,7 @@ void BookHost::enteredFrame(int frame) {
 }
 
 void BookHost::init() {
-  auto* menu = parent() ? dynamic_cast<UnitMenu*>(parent()->child("index")) : nullptr;
+  auto* menu = parent() ? dynamic_cast<UnitMenu*>(parent()->child(UnitMenu::kNameInArea)) : nullptr;
   const unsigned unit = menu ? menu->currentClickedUnitNum() : 0;
   // The host is only reached through a unit button; anything else opens nothing.
   if (unit == 0 || unit > allTopics_.size() || currentClickedNum_ >= allTopics_[unit - 1].size()) return;

@@ -22,10 +22,12 @@ class BookHost : public Clip, public PageKeyTarget {
  public:
   using Params = BookHostParams;
   static Params readParams(ParamReader& in) { return readBookHostParams(in); }
+  static KindContract contract(const Params& params);
+  static constexpr const char* kHome = "home_btn";
 
   BookHost(Stage& stage, const ClipClass& cls, BookHostParams params);
   Clip* loader() const { return loader_.get(); }
-  Node* pageKeyButton(PageAction a) const override { return a == PageAction::Home ? child("home_btn") : nullptr; }
+  Node* pageKeyButton(PageAction a) const override { return a == PageAction::Home ? child(kHome) : nullptr; }
 
  protected:
   void enteredFrame(int frame) override;

@@ -6,6 +6,8 @@
 
 namespace ebook {
 
+KindSound HoverFeedback::popSound() { return KindSound::effect(std::string(media::kPop), "pop"); }
+
 void HoverFeedback::loadPop() { mySound0_ = Sound(stage_.sound(), std::string(media::kPop)); }
 
 void HoverFeedback::wire(Node& button) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KindContract.hpp"
 #include "platform/Node.hpp"
 #include "platform/Sound.hpp"
 
@@ -16,6 +17,8 @@ enum class HoverStyle { Plain, Highlight };
 class HoverFeedback {
  public:
   HoverFeedback(Stage& stage, HoverStyle style) : stage_(stage), style_(style) {}
+  // The pop every owner plays on hover, for its contract.
+  static KindSound popSound();
   // Loads the owner's pop sound; the owner's set-up calls it.
   void loadPop();
   // Attaches over and out to the button's pointer enter and leave (again adds nothing).

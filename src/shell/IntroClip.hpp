@@ -16,10 +16,11 @@ class IntroClip : public Clip {
     int playFrame = 1;  // where it stops and wires its play button
   };
   static Params readParams(ParamReader& in);
+  static KindContract contract(const Params& params);
 
   IntroClip(Stage& stage, const ClipClass& cls, Params params);
   // The button that ends the intro; it takes clicks from the play frame on.
-  Node* playButton() const { return child("play_btn"); }
+  Node* playButton() const;
 
  protected:
   void enteredFrame(int frame) override;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Clip.hpp"
+#include "platform/KindContract.hpp"
 #include "platform/ParamReader.hpp"
 #include "shell/HoverFeedback.hpp"
 
@@ -19,6 +20,9 @@ class RootScreen : public Clip {
     std::string exitDialog;  // the class of the exit dialog
   };
   static Params readParams(ParamReader& in);
+  static KindContract contract(const Params& params);
+  // The exit dialog has no behaviour of its own: the root wires its buttons.
+  static KindContract exitDialogContract();
 
   RootScreen(Stage& stage, const ClipClass& cls, Params params);
   Clip* exitDialog() const { return Exit_mc.get(); }

@@ -20,6 +20,12 @@ class UnitMenu : public Clip {
  public:
   using Params = UnitMenuParams;
   static Params readParams(ParamReader& in) { return readUnitMenuParams(in); }
+  static KindContract contract(const Params& params);
+  // The units area has no behaviour of its own: the menu and the host on it turn its two frames.
+  static KindContract unitsAreaContract();
+
+  // Its name in the units area, where the unit book host finds it.
+  static constexpr const char* kNameInArea = "index";
 
   UnitMenu(Stage& stage, const ClipClass& cls, UnitMenuParams params);
   // The unit last chosen, 1 to 4 (0 before the first press); the unit book host reads it.

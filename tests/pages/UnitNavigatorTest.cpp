@@ -144,7 +144,7 @@ struct Beeper : Clip {
 
 TEST(UnitNavigatorOrder, APagesComponentsComeUpBeforeTheClickAndTheNarration) {
   ClipRegistry registry = test::registry();
-  registry.add({"beeper", [](Stage& s, const ClipClass& c) { return std::make_shared<Beeper>(s, c); }, [](ParamReader&) {}});
+  registry.add({"beeper", [](Stage& s, const ClipClass& c) { return std::make_shared<Beeper>(s, c); }, [](ParamReader&) {}, {}});
   Book book = test::bookWithSampleKinds("Unit1_A", R"(
 class: Beeper
 kind: beeper

@@ -50,7 +50,8 @@ inline ClipRegistry recorderRegistry(std::shared_ptr<std::vector<std::string>> j
            clip->lookFor = lookFor;
            return clip;
          },
-         [](ParamReader&) {}});
+         [](ParamReader&) {},
+         {}});
   return r;
 }
 

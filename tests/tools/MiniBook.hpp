@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/check/BoundKinds.hpp"
-#include "app/tools/check/ExerciseProbe.hpp"
-#include "app/tools/check/ShellRules.hpp"
+#include "content/BookContracts.hpp"
+#include "names/KindNames.hpp"
 #include "support/TestBook.hpp"
 
 namespace ebook::test {
@@ -94,8 +93,15 @@ class MiniBook {
                                   "{name: txt0, text: {x: 0, y: 0, value: \"\"}}", "{name: txt1, text: {x: 0, y: 20, value: \"\"}}"}});
   }
 
+  // The frame on which the sample book's intro wires its play button.
+  static int introStopFrame(const BookContracts& contracts) {
+    for (const ChildNeed& c : contracts.of(contracts.classOfKind(kinds::kIntro))->children)
+      if (c.control == Control::Play) return c.frames.first;
+    return 1;
+  }
+
   void addShell() {
-    const int stop = check::introStopFrame(sampleBook().library);
+    const int stop = introStopFrame(BookContracts(sampleBook().library, registry()));
     add({"RootScreen", 2, {}, {"{frames: 1, clip: IntroClip}", "{frames: 2, clip: UnitsArea}", button("exit_btn", "1-2")}});
     add({"IntroClip", stop, {"autoplay: true"}, {button("play_btn", std::to_string(stop))}});
     add({"Exit_mov", 1, {}, {button("yes_mc"), button("no_mc")}});
@@ -175,49 +181,44 @@ class MiniBook {
   }
 
   // The classes of the sample book with a kind and no row here (sub-page navigator, overlays,
-  // exercises), each made to suit its kind.
+  // exercises), each made to suit its kind's contract.
   void addOtherBound() {
-    Book probe;
-    for (const auto& [name, cls] : sampleBook().library.all()) {
-      if (cls->kind.empty()) continue;
-      ClipClass blank;
-      blank.name = name;
-      blank.kind = cls->kind;
-      blank.params = cls->params;
-      blank.frames = 3;
-      probe.library.add(blank);
+    const BookContracts contracts(sampleBook().library, registry());
+    for (const ClipClass* cls : contracts.classes()) {
+      const std::string& name = cls->name;
+      if (cls->kind == kinds::kSubPageNavigator) {
+        subPages = name;
+        add({name, 3, {}, {button("next_mc", "all"), button("back_mc", "all"), "{frames: 1-3, clip: " + subPagePanel + "}"}});
+        at(units.back()).items.push_back("{frames: 2, clip: " + name + "}");
+      }
+      if (cls->kind == kinds::kCorrectOverlay) add({name, 2, {}, {button("exitTry", "all")}});
+      if (cls->kind == kinds::kWrongOverlay) add({name, 3, {}, {button("exitTry", "all")}});
     }
-    const check::BoundKinds kinds(probe, registry());
-    for (const auto& name : kinds.classesOf(check::Kind::SubPages)) {
-      subPages = name;
-      add({name, 3, {}, {button("next_mc", "all"), button("back_mc", "all"), "{frames: 1-3, clip: " + subPagePanel + "}"}});
-      at(units.back()).items.push_back("{frames: 2, clip: " + name + "}");
-    }
-    for (const auto& name : kinds.classesOf(check::Kind::CorrectOverlay)) add({name, 2, {}, {button("exitTry", "all")}});
-    for (const auto& name : kinds.classesOf(check::Kind::WrongOverlay)) add({name, 3, {}, {button("exitTry", "all")}});
-    for (check::Kind kind : {check::Kind::DragDrop, check::Kind::FillIn, check::Kind::Choice, check::Kind::Select})
-      for (const auto& name : kinds.classesOf(kind)) addExercise(name, kind);
+    for (const auto& [name, cls] : sampleBook().library.all())  // in name order
+      if (const KindContract* k = contracts.of(name); k && isExercise(*k)) addExercise(name, *k);
     for (const TimedRow& row : test::sampleTimedRows()) add({row.className, 2, {}, {}});
   }
 
-  // The children an exercise's set-up wires, learnt by running it; the selector classes of the choice
-  // exercises are those the sample book's exercises make.
-  void addExercise(const std::string& name, check::Kind kind) {
-    MiniClass c{name, 1, {}, {button("checkBtn"), button("againBtn")}};
-    const check::ExerciseNeeds needs = check::probeExercise(sampleBook(), registry(), name, kind);
-    for (const std::string& child : needs.wired) {
-      if (child.starts_with("inPut"))
-        c.items.push_back("{name: " + child + ", input: {x: 0, y: 0, w: 40, h: 30}}");
+  static bool isExercise(const KindContract& k) {
+    return std::any_of(k.children.begin(), k.children.end(), [](const ChildNeed& c) { return c.control == Control::Check; });
+  }
+
+  // The children its contract names; the selector classes of the choice exercises are those the
+  // sample book's exercises make, with the frame they show.
+  void addExercise(const std::string& name, const KindContract& k) {
+    MiniClass c{name, 1, {}, {}};
+    for (const ChildNeed& child : k.children) {
+      const bool box = child.sort == ChildSort::Element && (child.control == Control::None || child.control == Control::Choose);
+      if (child.sort == ChildSort::Input)
+        c.items.push_back("{name: " + child.name + ", input: {x: 0, y: 0, w: 40, h: 30}}");
       else
-        c.items.push_back("{name: " + child + ", clip: " + (kind == check::Kind::Choice ? "MB_Box" : "MB_Button") + "}");
-      if (child.starts_with("drag")) c.items.push_back("{name: drop" + child.substr(4) + ", clip: MB_Box}");
+        c.items.push_back("{name: " + child.name + ", clip: " + (box ? "MB_Box" : "MB_Button") + "}");
     }
     add(c);
     at(navigatorOfExercises).items.push_back("{frames: 1, clip: " + name + "}");
-    if (!needs.selectorClass.empty() && std::none_of(classes.begin(), classes.end(), [&](const MiniClass& m) {
-          return m.name == needs.selectorClass;
-        }))
-      add({needs.selectorClass, needs.selectorFrame, {}, {}});
+    for (const ClassUse& use : k.uses)
+      if (std::none_of(classes.begin(), classes.end(), [&](const MiniClass& m) { return m.name == use.className; }))
+        add({use.className, use.frame, {}, {}});
   }
 
  public:

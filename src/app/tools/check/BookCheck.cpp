@@ -5,48 +5,33 @@
 
 #include <algorithm>
 
-#include "app/tools/check/BoundKinds.hpp"
 #include "app/tools/check/ClassChecker.hpp"
-#include "app/tools/check/ExerciseRules.hpp"
-#include "app/tools/check/PageRules.hpp"
-#include "app/tools/check/ReadAloudRules.hpp"
-#include "app/tools/check/ShellRules.hpp"
+#include "app/tools/check/ContractCheck.hpp"
 #include "app/tools/check/SoundWalk.hpp"
 
 namespace ebook::check {
 namespace {
 
-constexpr Kind kStandingKinds[] = {Kind::Panel,  Kind::WordReader, Kind::SubPages, Kind::DragDrop,
-                                   Kind::FillIn, Kind::Choice,     Kind::Select};
+bool standsOnPages(Standing s) { return s == Standing::Page || s == Standing::InsidePageContent; }
 
-void checkClasses(ClassChecker& checker, const ClipRegistry& registry, const BoundKinds& kinds) {
-  checkShell(checker);
-  checkPages(checker, kinds);
-  checkReadAloud(checker);
-  checkExercises(checker, kinds, registry);
-  for (const auto& [name, cls] : checker.library().all())
-    if (registry.kindOf(*cls) && !checker.needed(name)) checker.need(name, "a clip with behaviour");
-}
-
-void checkStanding(const Book& book, const BoundKinds& kinds, const SoundWalk& walk, Problems& problems) {
-  for (Kind kind : kStandingKinds)
-    for (const std::string& name : kinds.classesOf(kind))
-      if (!walk.stood().count(name))
-        problems.push_back({book.library.find(name)->pos, name + " stands on no page of a unit navigator"});
+void checkStanding(const BookContracts& contracts, const SoundWalk& walk, Problems& problems) {
+  for (const ClipClass* cls : contracts.classes())
+    if (standsOnPages(contracts.of(cls->name)->standing) && !walk.stood().count(cls->name))
+      problems.push_back({cls->pos, cls->name + " stands on no page of a unit navigator"});
 }
 
 }  // namespace
 
 CheckResult checkBook(const Book& book, const ClipRegistry& registry, bool lookForFiles) {
   CheckResult result;
-  const BoundKinds kinds(book, registry);
+  const BookContracts contracts(book.library, registry);
   ClassChecker checker(book, result.problems);
-  checkClasses(checker, registry, kinds);
+  checkContracts(checker, contracts);
   result.classesChecked = checker.checkedCount();
 
-  SoundWalk walk(book, registry, result.sounds, result.problems);
+  SoundWalk walk(book, registry, contracts, result.sounds, result.problems);
   walk.run();
-  checkStanding(book, kinds, walk, result.problems);
+  checkStanding(contracts, walk, result.problems);
   if (lookForFiles) {
     result.sounds.markPresence(book.dir, result.problems);
 #ifdef EBOOK_CHECK_DECODES

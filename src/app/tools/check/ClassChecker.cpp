@@ -32,7 +32,7 @@ SourcePos ClassChecker::bookPos() const {
 }
 
 template <class Match>
-std::vector<int> ClassChecker::uncovered(const ClipClass& cls, FrameRange range, Match match) const {
+std::vector<int> ClassChecker::uncovered(const ClipClass& cls, FrameSpan range, Match match) const {
   const int last = std::min(range.lastOf(cls.frames), cls.frames);
   std::vector<int> missing;
   for (int f = range.first; f <= last; ++f) {
@@ -44,26 +44,26 @@ std::vector<int> ClassChecker::uncovered(const ClipClass& cls, FrameRange range,
   return missing;
 }
 
-void ClassChecker::child(const ClipClass& cls, std::string_view role, const std::string& name, Want want,
-                         FrameRange frames) {
+void ClassChecker::child(const ClipClass& cls, std::string_view role, const std::string& name, ChildSort sort,
+                         FrameSpan frames) {
   const auto named = [&](const Placement& p) { return p.name == name; };
   const auto missing = uncovered(cls, frames, named);
   if (!missing.empty()) report(cls.pos, std::string(role) + " has no " + name + " on " + describeFrames(missing));
   for (const Layer& layer : cls.layers)
     for (const Placement& p : layer.items)
-      if (named(p)) checkSort(p, role, want);
+      if (named(p)) checkSort(p, role, sort);
 }
 
 void ClassChecker::childOfClass(const ClipClass& cls, std::string_view role, const std::string& name,
-                                const std::string& className, FrameRange frames) {
-  child(cls, role, name, Want::Clip, frames);
+                                const std::string& className, FrameSpan frames) {
+  child(cls, role, name, ChildSort::Clip, frames);
   for (const Layer& layer : cls.layers)
     for (const Placement& p : layer.items)
       if (const ClipRef* ref = clipOf(p); p.name == name && ref && ref->className != className)
         report(p.pos, name + " of " + std::string(role) + " must be a " + className + ", not a " + ref->className);
 }
 
-void ClassChecker::instance(const ClipClass& cls, std::string_view role, const std::string& className, FrameRange frames) {
+void ClassChecker::instance(const ClipClass& cls, std::string_view role, const std::string& className, FrameSpan frames) {
   const auto missing = uncovered(cls, frames, [&](const Placement& p) {
     const ClipRef* ref = clipOf(p);
     return ref && ref->className == className;
@@ -71,16 +71,16 @@ void ClassChecker::instance(const ClipClass& cls, std::string_view role, const s
   if (!missing.empty()) report(cls.pos, std::string(role) + " has no " + className + " on " + describeFrames(missing));
 }
 
-void ClassChecker::checkSort(const Placement& p, std::string_view role, Want want) {
+void ClassChecker::checkSort(const Placement& p, std::string_view role, ChildSort sort) {
   const std::string subject = p.name + " of " + std::string(role);
   const ClipRef* ref = clipOf(p);
   const TextSpec* text = textOf(p);
-  switch (want) {
-    case Want::Element: return;
-    case Want::Clip:
+  switch (sort) {
+    case ChildSort::Element: return;
+    case ChildSort::Clip:
       if (!ref) report(p.pos, subject + " must be a clip (an instance of a class)");
       return;
-    case Want::Button: {
+    case ChildSort::Button: {
       if (!ref) return report(p.pos, subject + " must be a clip with 2 frames (normal and highlighted)");
       const ClipClass* c = find(ref->className);
       if (c && c->frames < 2)
@@ -88,10 +88,10 @@ void ClassChecker::checkSort(const Placement& p, std::string_view role, Want wan
                           plural(c->frames, "frame"));
       return;
     }
-    case Want::Text:
+    case ChildSort::Text:
       if (!text || text->input) report(p.pos, subject + " must be a text");
       return;
-    case Want::Input:
+    case ChildSort::Input:
       if (!text || !text->input) report(p.pos, subject + " must be an input field");
       return;
   }

@@ -6,19 +6,11 @@
 #include <vector>
 
 #include "app/tools/check/FrameRange.hpp"
+#include "platform/KindContract.hpp"
 #include "app/tools/check/Problem.hpp"
 #include "platform/ClipClass.hpp"
 
 namespace ebook::check {
-
-// What the logic does with a named child decides what it must be.
-enum class Want {
-  Element,  // anything it can find by name (shown, hidden, clicked, measured)
-  Clip,     // an instance of a class
-  Button,   // a clip with a normal frame 1 and a highlighted frame 2
-  Text,     // a static text the logic fills
-  Input,    // a field the pupil types into
-};
 
 // The expectations of the logic on authored classes, each failed one reported at the class or at the
 // placement concerned.
@@ -37,12 +29,12 @@ class ClassChecker {
 
   // `name` stands on every frame of `frames` of `cls` and is of the wanted sort. `role` names the
   // class in messages ("panel <class>").
-  void child(const ClipClass& cls, std::string_view role, const std::string& name, Want want, FrameRange frames);
+  void child(const ClipClass& cls, std::string_view role, const std::string& name, ChildSort sort, FrameSpan frames);
   // Like child(), and the child is an instance of `className`.
   void childOfClass(const ClipClass& cls, std::string_view role, const std::string& name, const std::string& className,
-                    FrameRange frames);
+                    FrameSpan frames);
   // An instance of `className`, named or not, stands on `frames`.
-  void instance(const ClipClass& cls, std::string_view role, const std::string& className, FrameRange frames);
+  void instance(const ClipClass& cls, std::string_view role, const std::string& className, FrameSpan frames);
   void framesAtLeast(const ClipClass& cls, std::string_view role, int frames, std::string_view why);
   void framesExactly(const ClipClass& cls, std::string_view role, int frames, std::string_view why);
 
@@ -53,8 +45,8 @@ class ClassChecker {
  private:
   // Frames of `range` (within the class) on which no placement accepted by `match` stands.
   template <class Match>
-  std::vector<int> uncovered(const ClipClass& cls, FrameRange range, Match match) const;
-  void checkSort(const Placement& p, std::string_view role, Want want);
+  std::vector<int> uncovered(const ClipClass& cls, FrameSpan range, Match match) const;
+  void checkSort(const Placement& p, std::string_view role, ChildSort sort);
 
   const Book& book_;
   Problems& out_;

@@ -2,31 +2,11 @@
 
 #include <algorithm>
 
-#include "app/tools/check/BoundKinds.hpp"
-#include "app/tools/check/ReadAloudRules.hpp"
 #include "app/tools/check/SpokenText.hpp"
-#include "names/MediaPaths.hpp"
-#include "names/NumberedName.hpp"
 #include "platform/Clip.hpp"
-#include "platform/TextField.hpp"
-#include "readaloud/ReadAloudPanel.hpp"
-#include "shell/UnitMenu.hpp"
 
 namespace ebook::check {
 namespace {
-
-const std::string kPopText = effectText("pop");
-const std::string kTurnText = effectText("page turn");
-
-// The buttons a pupil can press in a panel or word reader: read0.., par0.. (those the logic did not
-// wire play nothing when pressed, as in the running book).
-bool isSpeakingButton(const std::string& name) {
-  for (std::string_view stem : {media::kReadStem, media::kParagraphStem})
-    if (name.size() > stem.size() && name.starts_with(stem) &&
-        std::all_of(name.begin() + long(stem.size()), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return true;
-  return false;
-}
 
 template <class Visit>
 void eachDescendant(Node& node, Visit visit) {
@@ -36,29 +16,39 @@ void eachDescendant(Node& node, Visit visit) {
   }
 }
 
-template <class T>
-T* findDescendant(Node& node) {
-  T* found = nullptr;
-  eachDescendant(node, [&](Node& n) {
-    if (!found) found = dynamic_cast<T*>(&n);
-  });
-  return found;
-}
-
 std::string pageOf(const Clip& nav) { return "page " + std::to_string(nav.currentFrame()) + " of " + nav.className(); }
 
 bool sameChild(const Node& n, const std::string& name, const std::string& className) {
   return n.className() == className && n.name() == name;
 }
 
+bool speaksByPlace(const KindContract& k) {
+  return std::any_of(k.sounds.begin(), k.sounds.end(), [](const KindSound& s) { return !s.child.empty(); });
+}
+
+// Where a clip stands as its behaviour reads it when it plays: its grandparent's and parent's frames.
+SoundPlace placeOf(const Node& node) {
+  const Node* parent = node.parent();
+  const Clip* parentClip = parent ? const_cast<Node*>(parent)->asClip() : nullptr;
+  const Clip* page = parent && parent->parent() ? const_cast<Node*>(parent->parent())->asClip() : nullptr;
+  return {page ? unsigned(page->currentFrame()) : 1, parentClip ? unsigned(parentClip->currentFrame()) : 1};
+}
+
+const ChildNeed* childNeed(const KindContract& k, const std::string& name) {
+  for (const ChildNeed& c : k.children)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 }  // namespace
 
-SoundWalk::SoundWalk(const Book& book, const ClipRegistry& registry, SoundList& sounds, Problems& problems)
-    : book_(book), session_(book, registry), sounds_(sounds), problems_(problems) {}
+SoundWalk::SoundWalk(const Book& book, const ClipRegistry& registry, const BookContracts& contracts, SoundList& sounds,
+                     Problems& problems)
+    : book_(book), contracts_(contracts), session_(book, registry), sounds_(sounds), problems_(problems) {}
 
 void SoundWalk::run() {
   walkShell();
-  for (const NavigatorRow& row : navigatorRows(book_.library)) walkNavigator(row);
+  for (const ClipClass* pages : contracts_.pageSets()) walkPages(*pages);
 }
 
 void SoundWalk::add(std::string path, std::string text, const SourcePos& pos, std::string who) {
@@ -68,6 +58,11 @@ void SoundWalk::add(std::string path, std::string text, const SourcePos& pos, st
 void SoundWalk::reportOnce(const SourcePos& pos, std::string what) {
   Problem p{pos, std::move(what)};
   if (reported_.insert(p.str()).second) problems_.push_back(std::move(p));
+}
+
+const KindContract* SoundWalk::contractOf(const Node& node) const {
+  const Clip* clip = const_cast<Node&>(node).asClip();
+  return clip && !clip->clipClass().kind.empty() ? contracts_.of(node.className()) : nullptr;
 }
 
 const Placement* SoundWalk::placementOf(const Node& node) const {
@@ -88,101 +83,113 @@ SourcePos SoundWalk::posOf(const Node& node) const {
   return cls ? cls->pos : SourcePos{};
 }
 
-void SoundWalk::walkShell() {
-  Clip& root = session_.start();
-  if (kindOf(root) == Kind::Shell) add(std::string(media::kPop), kPopText, root.clipClass().pos, "the shell's buttons");
-  root.showFrame(2);
-  UnitMenu* menu = findDescendant<UnitMenu>(root);
-  if (!menu) return;
-  for (unsigned k = 0; k < navigatorRows(book_.library).size(); ++k) {
-    Node* button = menu->child(numbered("btn", k));
-    if (!button) continue;
-    Node* title = button->child("txt1");
-    const std::string text = title && title->asText() ? title->asText()->text() : std::string();
-    add(media::unitTitle(k + 1), oneLine(text), posOf(*button), "unit button " + button->name() + " of " + menu->className());
+std::string SoundWalk::textOf(const KindSound& sound, const ClipClass& cls, const Node* child) {
+  switch (sound.source) {
+    case KindSound::Text::Effect: return effectText(sound.text);
+    case KindSound::Text::Said: return oneLine(sound.text);
+    case KindSound::Text::Narration: {
+      auto text = cls.narration.find(sound.frame);
+      if (text != cls.narration.end()) return oneLine(text->second);
+      return sound.text.empty() ? std::string() : effectText(sound.text);
+    }
+    case KindSound::Text::Child: {
+      const Placement* placement = child ? placementOf(*child) : nullptr;
+      return placement ? spokenText(book_.library, *placement) : std::string();
+    }
+  }
+  return {};
+}
+
+void SoundWalk::addSounds(Node& node, const KindContract& k, Which which, const SourcePos& ownPos, const std::string& who,
+                          const std::string& where) {
+  const Clip& clip = *node.asClip();
+  const ClipClass& cls = clip.clipClass();
+  for (const KindSound& sound : k.sounds) {
+    if (sound.child.empty()) {
+      if (which == Which::Children) continue;
+      const bool narration = sound.source == KindSound::Text::Narration && sound.text.empty();
+      const std::string what = narration ? "the narration of " + k.frameNoun + " " + std::to_string(sound.frame) + " of "
+                                         : "the " + sound.text + " sound of ";
+      auto key = cls.keyPos.find("narration");
+      const SourcePos pos = !narration ? ownPos : key == cls.keyPos.end() ? cls.pos : key->second;
+      add(sound.path(placeOf(node)), textOf(sound, cls, nullptr), pos, what + who + where);
+      continue;
+    }
+    Node* child = which == Which::Own ? nullptr : node.child(sound.child);
+    if (!child) continue;
+    const std::string text = textOf(sound, cls, child);
+    const ChildNeed* need = childNeed(k, sound.child);
+    const std::string prefix = need && !need->innerRole.empty() ? need->innerRole + " " : "";
+    if (text.empty() && sound.source == KindSound::Text::Child)
+      reportOnce(posOf(*child), child->name() + " of " + node.className() + " speaks nothing: give it a text or a narration");
+    add(sound.path(placeOf(node)), text, posOf(*child), prefix + child->name() + " of " + node.className() + where);
   }
 }
 
-void SoundWalk::walkNavigator(const NavigatorRow& row) {
-  session_.sound().take();
-  std::shared_ptr<Clip> nav = session_.stage().create(row.className);
+// The shell's clips on the root's two frames.
+void SoundWalk::walkShell() {
+  Clip& root = session_.start();
+  for (int frame = 1; frame <= std::min(2, root.totalFrames()); ++frame) {
+    root.showFrame(frame);
+    const auto visit = [&](Node& n) {
+      if (const KindContract* k = contractOf(n)) addSounds(n, *k, Which::Both, n.asClip()->clipClass().pos, n.className(), "");
+    };
+    visit(root);
+    eachDescendant(root, visit);
+  }
+}
+
+void SoundWalk::walkPages(const ClipClass& pages) {
+  std::shared_ptr<Clip> nav = session_.stage().create(pages.name);
   if (!nav) return;
   session_.stage().top().addChild(nav);
-  const ClipClass& cls = nav->clipClass();
-  auto narrationKey = cls.keyPos.find("narration");
-  const SourcePos narrationPos = narrationKey == cls.keyPos.end() ? cls.pos : narrationKey->second;
-  for (int page = 1; page <= cls.frames; ++page) {
-    if (!row.params.narrated(page)) continue;
-    auto text = cls.narration.find(page);
-    add(media::pageNarration(row.params.unit, unsigned(page)), text == cls.narration.end() ? "" : oneLine(text->second),
-        narrationPos, "the narration of page " + std::to_string(page) + " of " + cls.name);
-  }
-  add(std::string(media::kPageTurn), kTurnText, cls.pos, "the page turns of " + cls.name);
-  for (int page = 1; page <= cls.frames; ++page) {
-    if (page > 1) {
-      session_.sound().take();
-      nav->showFrame(page);
-    }
-    visitPage(*nav, row, session_.sound().playedPaths());
+  addSounds(*nav, *contracts_.of(pages.name), Which::Own, pages.pos, pages.name, "");
+  for (int page = 1; page <= pages.frames; ++page) {
+    if (page > 1) nav->showFrame(page);
+    visitPage(*nav);
   }
   session_.stage().top().removeChild(nav.get());
 }
 
-void SoundWalk::visitPage(Clip& nav, const NavigatorRow& row, const std::vector<std::string>& setUpSounds) {
+void SoundWalk::visitPage(Clip& nav) {
   const std::string where = pageOf(nav);
   std::vector<Speaker> speakers;
   eachDescendant(nav, [&](Node& n) {
-    const Kind kind = kindOf(n);
-    if (kind == Kind::Panel || kind == Kind::WordReader) {
-      if (kind == Kind::Panel) checkStanding(nav, row, n);
-      speakers.push_back({n.parent()->weak_from_this(), n.name(), n.className()});
-      stood_.insert(n.className());
-    }
-    visitComponent(n, where, setUpSounds);
+    const KindContract* k = contractOf(n);
+    if (!k) return;
+    stood_.insert(n.className());
+    checkStanding(nav, n, *k);
+    visitComponent(n, *k, where);
+    if (speaksByPlace(*k)) speakers.push_back({n.parent()->weak_from_this(), n.name(), n.className()});
   });
   for (const Speaker& s : speakers) visitSpeaker(nav, s, where);
 }
 
-void SoundWalk::visitComponent(Node& n, const std::string& where, const std::vector<std::string>& setUpSounds) {
-  const Kind kind = kindOf(n);
-  const std::string who = n.className() + " on " + where;
-  switch (kind) {
-    case Kind::SubPages:
-      add(std::string(media::kInnerPageTurn), kTurnText, posOf(n), "the inner page turns of " + who);
-      break;
-    case Kind::Select:
-      if (std::find(setUpSounds.begin(), setUpSounds.end(), media::kSelectSetUp) != setUpSounds.end()) {
-        const auto& narration = n.asClip()->clipClass().narration;
-        auto text = narration.find(1);
-        add(std::string(media::kSelectSetUp), text == narration.end() ? effectText("select set-up") : oneLine(text->second),
-            posOf(n), "the set-up of " + who);
-      }
-      [[fallthrough]];
-    case Kind::DragDrop:
-    case Kind::FillIn:
-    case Kind::Choice:
-      add(std::string(media::kTrue), effectText("true"), posOf(n), "the correct overlay of " + who);
-      add(std::string(media::kFalse), effectText("false"), posOf(n), "the wrong overlay of " + who);
-      break;
-    default:
-      return;
+void SoundWalk::visitComponent(Node& n, const KindContract& k, const std::string& where) {
+  addSounds(n, k, Which::Own, posOf(n), n.className(), " on " + where);
+  for (const ClassUse& use : k.uses) {
+    const KindContract* used = contracts_.of(use.className);
+    if (!used) continue;
+    for (const KindSound& sound : used->sounds)
+      if (sound.child.empty())
+        add(sound.path(placeOf(n)), textOf(sound, *book_.library.find(use.className), nullptr), posOf(n),
+            "the " + use.role + " of " + n.className() + " on " + where);
   }
-  stood_.insert(n.className());
 }
 
-void SoundWalk::checkStanding(const Clip& nav, const NavigatorRow& row, Node& panel) {
-  const auto* readAloud = dynamic_cast<const ReadAloudPanel*>(&panel);
-  const Node* parent = panel.parent();
-  const std::string role = "panel " + panel.className();
-  if (parent == &nav)
-    reportOnce(posOf(panel), role + " stands directly on " + pageOf(nav) +
-                                 "; it needs a content clip as its parent (its grandparent gives the page number)");
-  else if (parent->parent() != &nav)
-    reportOnce(posOf(panel), role + " stands inside " + parent->className() + " inside " + parent->parent()->className() +
-                                 " on " + pageOf(nav) + "; its grandparent must be the navigator");
-  const auto own = navigatorOfFolder(book_.library, readAloud->params().unitFolder);
-  if (!own || own->className != row.className)
-    reportOnce(posOf(panel), role + " plays files of " + readAloud->params().unitFolder + " but stands on " + pageOf(nav));
+void SoundWalk::checkStanding(const Clip& nav, Node& n, const KindContract& k) {
+  const std::string role = k.role + " " + n.className();
+  const Node* parent = n.parent();
+  if (k.standing == Standing::InsidePageContent && parent == &nav)
+    reportOnce(posOf(n), role + " stands directly on " + pageOf(nav) +
+                             "; it needs a content clip as its parent (its grandparent gives the page number)");
+  else if (k.standing == Standing::InsidePageContent && parent->parent() != &nav)
+    reportOnce(posOf(n), role + " stands inside " + parent->className() + " inside " + parent->parent()->className() + " on " +
+                             pageOf(nav) + "; its grandparent must be the navigator");
+  if (k.folder.empty()) return;
+  const ClipClass* own = contracts_.pageSetOf(k.folder);
+  if (!own || own->name != nav.className())
+    reportOnce(posOf(n), role + " plays files of " + k.folder + " but stands on " + pageOf(nav));
 }
 
 void SoundWalk::visitSpeaker(const Clip& nav, const Speaker& speaker, const std::string& page) {
@@ -205,35 +212,12 @@ void SoundWalk::visitSpeaker(const Clip& nav, const Speaker& speaker, const std:
   const int home = parent->currentFrame();
   for (int frame : frames) {
     parent->showFrame(frame);
+    const std::string where = frames.size() > 1 ? page + ", frame " + std::to_string(frame) + " of " + parent->className() : page;
     for (const auto& c : std::vector<std::shared_ptr<Node>>(parent->children()))
       if (sameChild(*c, speaker.name, speaker.className))
-        pressButtons(*c, frames.size() > 1 ? page + ", frame " + std::to_string(frame) + " of " + parent->className() : page);
+        addSounds(*c, *contractOf(*c), Which::Children, {}, c->className(), " on " + where);
   }
   parent->showFrame(home);
-}
-
-std::vector<std::string> SoundWalk::pressAndListen(Node& button) {
-  session_.sound().take();
-  Stage::Operation op(session_.stage());
-  EventInfo info;
-  info.target = &button;
-  button.dispatch(Event::Press, info);
-  button.dispatch(Event::Click, info);
-  return session_.sound().playedPaths();
-}
-
-void SoundWalk::pressButtons(Node& speaker, const std::string& where) {
-  for (const auto& button : std::vector<std::shared_ptr<Node>>(speaker.children())) {
-    if (!isSpeakingButton(button->name())) continue;
-    const std::vector<std::string> paths = pressAndListen(*button);
-    if (paths.empty()) continue;
-    const Placement* placement = placementOf(*button);
-    const std::string text = placement ? spokenText(book_.library, *placement) : std::string();
-    const SourcePos pos = posOf(*button);
-    const std::string who = button->name() + " of " + speaker.className() + " on " + where;
-    if (text.empty()) reportOnce(pos, button->name() + " of " + speaker.className() + " speaks nothing: give it a text or a narration");
-    for (const std::string& path : paths) add(path, text, pos, who);
-  }
 }
 
 }  // namespace ebook::check
