@@ -57,9 +57,13 @@ ChoiceExercise::Row ChoiceExercise::readParams(ParamReader& in) {
 }
 
 KindContract ChoiceExercise::contract(const Row& row) {
-  KindContract c = exerciseContract("choice exercise", row.overlays);
+  // The check button keeps its state through try again.
+  KindContract c = exerciseContract("choice exercise", row.overlays, WhenSolved::Inert, AfterTryAgain::StateItHad);
   for (unsigned q = 1; q <= row.rightAns.size(); ++q)
-    for (unsigned k = 1; k <= row.choices; ++k) c.children.push_back({areaName(q, k), ChildSort::Element, FrameSpan::only(1), Control::Choose});
+    for (unsigned k = 1; k <= row.choices; ++k) {
+      c.children.push_back({areaName(q, k), ChildSort::Element, FrameSpan::only(1), Control::Choose});
+      c.children.back().whenSolved = WhenSolved::TakesNoPointer;
+    }
   c.uses.push_back({row.selectorClass, "selector class", row.selectorFrame});
   return c;
 }

@@ -12,6 +12,8 @@ KindContract CorrectOverlay::contract() {
   KindContract c;
   c.role = "correct overlay";
   c.exactFrames = 2;
+  c.standing = Standing::Overlay;
+  c.verdict = Verdict::Right;
   c.framesWhy = "it plays on from frame 1 and rests on frame 2 with its sound";
   c.children.push_back({kOverlayClose, ChildSort::Element, FrameSpan::every(), Control::Close});
   c.sounds.push_back(KindSound::effect(std::string(media::kTrue), "true"));

@@ -26,10 +26,12 @@ DragDropExercise::Row DragDropExercise::readParams(ParamReader& in) {
 }
 
 KindContract DragDropExercise::contract(const Row& row) {
-  KindContract c = exerciseContract("drag-and-drop exercise", row.overlays);
+  KindContract c = exerciseContract("drag-and-drop exercise", row.overlays, WhenSolved::RunsNoHandler, AfterTryAgain::StateAfterSetUp);
+  c.wrongFrame = WrongFrame::Second;
   for (unsigned i = 0; i < row.pairs; ++i) {
     ChildNeed item{itemName(i), ChildSort::Button, FrameSpan::only(1), Control::Drag};
     item.partner = targetName(i);
+    item.whenSolved = WhenSolved::TakesNoPointer;
     c.children.push_back(std::move(item));
     c.children.push_back({targetName(i), ChildSort::Element});
   }

@@ -62,9 +62,12 @@ FillInExercise::Row FillInExercise::readParams(ParamReader& in) {
 }
 
 KindContract FillInExercise::contract(const Row& row) {
-  KindContract c = exerciseContract("fill-in exercise", row.overlays);
-  for (std::size_t i = 0; i < row.answers.size(); ++i)
+  KindContract c = exerciseContract("fill-in exercise", row.overlays, WhenSolved::TakesNoPointer, AfterTryAgain::StateAfterSetUp);
+  for (std::size_t i = 0; i < row.answers.size(); ++i) {
     c.children.push_back({fieldName(i), ChildSort::Input, FrameSpan::only(1), Control::Type});
+    c.children.back().whenSolved = WhenSolved::TakesNoTyping;
+  }
+  c.focusAfterSetUp = fieldName(0);
   return c;
 }
 

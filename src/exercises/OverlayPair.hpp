@@ -23,6 +23,8 @@ inline constexpr const char* kCheckButton = "checkBtn";
 inline constexpr const char* kTryAgainButton = "againBtn";
 
 // What every exercise expects: its two buttons, its overlays, a page to stand on.
-KindContract exerciseContract(std::string role, const OverlayPair& overlays);
+// A solved exercise leaves its check button `solved`; try again brings back its state after set-up
+// or leaves it as it was.
+KindContract exerciseContract(std::string role, const OverlayPair& overlays, WhenSolved solved, AfterTryAgain afterTryAgain);
 
 }  // namespace ebook

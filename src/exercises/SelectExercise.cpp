@@ -37,8 +37,12 @@ SelectExercise::Row SelectExercise::readParams(ParamReader& in) {
 }
 
 KindContract SelectExercise::contract(const Row& row) {
-  KindContract c = exerciseContract("select exercise", row.overlays);
-  for (unsigned k = 1; k <= row.choices; ++k) c.children.push_back({choiceName(k), ChildSort::Button, FrameSpan::only(1), Control::Choose});
+  // The check button keeps its state through try again.
+  KindContract c = exerciseContract("select exercise", row.overlays, WhenSolved::Inert, AfterTryAgain::StateItHad);
+  for (unsigned k = 1; k <= row.choices; ++k) {
+    c.children.push_back({choiceName(k), ChildSort::Button, FrameSpan::only(1), Control::Choose});
+    c.children.back().whenSolved = WhenSolved::TakesNoPointer;
+  }
   if (row.setUpSound) {
     KindSound setUp = KindSound::effect(std::string(media::kSelectSetUp), "select set-up");
     setUp.source = KindSound::Text::Narration;  // its text, when the class gives one on frame 1

@@ -12,6 +12,8 @@ KindContract WrongOverlay::contract() {
   KindContract c;
   c.role = "wrong overlay";
   c.leastFrames = 2;
+  c.standing = Standing::Overlay;
+  c.verdict = Verdict::Wrong;
   c.framesWhy = "frame 2 is shown at the first wrong check, with its sound";
   c.children.push_back({kOverlayClose, ChildSort::Element, FrameSpan::every(), Control::Close});
   c.sounds.push_back(KindSound::effect(std::string(media::kFalse), "false"));

@@ -16,6 +16,7 @@ KindContract TimedReturnClip::contract(const Params&) {
   c.role = "timed return clip";
   c.leastFrames = 2;
   c.framesWhy = "frame 2 starts its timed look";
+  c.timers = 1;
   return c;
 }
 

@@ -23,10 +23,13 @@ KindContract UnitNavigator::contract(const Params& params) {
   c.standing = Standing::Pages;
   c.folder = "un" + std::to_string(params.unit);
   c.children = pageButtonNeeds();
+  ChildGroup tabs{{}, ChildGroup::Look::OnFrame2, 1, 1, "tabs"};  // the tab of the section in effect
   for (unsigned k = 0; k < kTabs; ++k) {
+    tabs.children.push_back(tabName(k));
     c.children.push_back({tabName(k), ChildSort::Button, FrameSpan::every(), Control::Tab});
     c.labels.push_back({sectionLabel(k), "the first page of section " + std::to_string(k)});
   }
+  c.groups.push_back(std::move(tabs));
   for (int page = 1; page < params.threshold; ++page) {
     if (!params.narrated(page)) continue;
     KindSound narration;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SoundPlace.hpp"
+
 namespace ebook {
 
 // What a kind's behaviour expects of its class and promises about it, declared by the kind next to
@@ -50,6 +52,18 @@ enum class Control {
   Jump,      // shows a fixed page of the navigator
 };
 
+// What a solved exercise does with a child until try again.
+enum class WhenSolved {
+  Unchanged,
+  TakesNoPointer,
+  RunsNoHandler,  // it may take the pointer, but a click does nothing
+  Inert,          // neither
+  TakesNoTyping,
+};
+
+// What try again brings back of a child.
+enum class AfterTryAgain { StateAfterSetUp, StateItHad };
+
 struct ChildNeed {
   ChildNeed(std::string childName, ChildSort childSort = ChildSort::Element, FrameSpan on = FrameSpan::only(1),
             Control what = Control::None)
@@ -60,6 +74,8 @@ struct ChildNeed {
   FrameSpan frames = FrameSpan::only(1);
   Control control = Control::None;
   std::string partner;             // Drag: the child it belongs on
+  WhenSolved whenSolved = WhenSolved::Unchanged;
+  AfterTryAgain afterTryAgain = AfterTryAgain::StateAfterSetUp;
   std::string ofKind;              // when set, an instance of the book's class of this kind
   std::string innerRole;           // the role of the child's own class in messages ("unit button")
   std::vector<ChildNeed> inner;    // what the child's own class must hold
@@ -96,12 +112,6 @@ struct PageShown {
   std::string what;  // "the workbook button"
 };
 
-// Where a clip stands when it plays a sound: the page (its grandparent's frame) and its parent's frame.
-struct SoundPlace {
-  unsigned page = 1;
-  unsigned parentFrame = 1;
-};
-
 // A sound the behaviour can play and what it speaks.
 struct KindSound {
   enum class Text {
@@ -129,6 +139,27 @@ enum class Standing {
   Page,              // some page of a unit navigator holds it
   InsidePageContent, // its grandparent is the navigator whose frame is its page
   Pages,             // its frames are the pages of a unit
+  Dialog,            // added on top of the book's root while it is open, one at a time
+  Overlay,           // shown by an exercise over itself, one of each verdict at a time
+};
+
+// What an overlay says of the answers.
+enum class Verdict { None, Right, Wrong };
+
+// The frame a wrong overlay shows: always its second, or the count of wrong checks plus one.
+enum class WrongFrame { Second, TryCount };
+
+// What the pointer over a hover-wired child shows besides growing.
+enum class HoverLook { Grow, GrowAndHighlight };
+
+// At most (or exactly) so many of these children show a look at once.
+struct ChildGroup {
+  enum class Look { OnFrame2, Shown };
+  std::vector<std::string> children;
+  Look look = Look::OnFrame2;
+  int least = 0;
+  int most = 1;
+  std::string what;  // "tabs"
 };
 
 struct KindContract {
@@ -147,7 +178,22 @@ struct KindContract {
   std::vector<int> narratedFrames;   // the frames whose narration it plays; other narration texts are unused
   std::vector<PageShown> pagesShown;
   std::vector<KindSound> sounds;
+
+  // What holds after every handler of the kind, for the random pupil.
+  std::vector<ChildGroup> groups;
+  Verdict verdict = Verdict::None;
+  WrongFrame wrongFrame = WrongFrame::TryCount;
+  std::string focusAfterSetUp;       // the child that has the keyboard after set-up and try again
+  HoverLook hover = HoverLook::Grow;
+  int timers = 0;                    // timers it may run at once
 };
+
+// The first child the contract names with `control`, or null.
+inline const ChildNeed* childWith(const KindContract& contract, Control control) {
+  for (const ChildNeed& c : contract.children)
+    if (c.control == control) return &c;
+  return nullptr;
+}
 
 inline KindSound KindSound::effect(std::string path, std::string name) {
   KindSound s;

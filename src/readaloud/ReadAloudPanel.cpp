@@ -30,10 +30,14 @@ constexpr const char* kBox = "box";
 constexpr const char* kObject = "obj";
 
 // The button's file, named by where the panel stands when it is clicked.
+std::string narrationPath(const PanelParams& params, std::string_view stem, unsigned index, const SoundPlace& at) {
+  const bool withParent = params.numbers == PathNumbers::PageParentIndex;
+  return media::panelNarration(params.unitFolder, stem, at.page, withParent ? &at.parentFrame : nullptr, index);
+}
+
 KindSound narrationOf(const PanelParams& params, std::string_view stem, unsigned index) {
   KindSound s;
-  s.path = [folder = params.unitFolder, stem, index, withParent = params.numbers == PathNumbers::PageParentIndex](
-               const SoundPlace& at) { return media::panelNarration(folder, stem, at.page, withParent ? &at.parentFrame : nullptr, index); };
+  s.path = [params, stem, index](const SoundPlace& at) { return narrationPath(params, stem, index, at); };
   s.source = KindSound::Text::Child;
   s.child = numbered(stem, index);
   s.channel = KindSound::Channel::Narration;
@@ -47,15 +51,22 @@ KindContract ReadAloudPanel::contract(const Params& params) {
   c.role = "panel";
   c.standing = Standing::InsidePageContent;
   c.folder = params.unitFolder;
+  // The button last clicked is highlighted, and a paragraph's box shows while it is read.
+  ChildGroup lit{{}, ChildGroup::Look::OnFrame2, 0, 1, "read and paragraph buttons"};
+  ChildGroup boxes{{}, ChildGroup::Look::Shown, 0, 1, "boxes"};
   for (unsigned k = 0; k < params.voicesNum; ++k) {
     c.children.push_back({numbered(media::kReadStem, k), ChildSort::Button, FrameSpan::only(1), Control::Read});
     c.sounds.push_back(narrationOf(params, media::kReadStem, k));
+    lit.children.push_back(numbered(media::kReadStem, k));
   }
   for (unsigned k = 0; k < params.parNum; ++k) {
     c.children.push_back({numbered(media::kParagraphStem, k), ChildSort::Button, FrameSpan::only(1), Control::Read});
     c.children.push_back({numbered(kBox, k), ChildSort::Element});
     c.sounds.push_back(narrationOf(params, media::kParagraphStem, k));
+    lit.children.push_back(numbered(media::kParagraphStem, k));
+    boxes.children.push_back(numbered(kBox, k));
   }
+  c.groups = {std::move(lit), std::move(boxes)};
   for (unsigned k = 0; k < params.objNum; ++k) c.children.push_back({numbered(kObject, k), ChildSort::Button});
   return c;
 }
@@ -142,13 +153,9 @@ void ReadAloudPanel::loadSound0() { playNarration(media::kParagraphStem); }
 // once its parent or the navigator shows another frame.
 void ReadAloudPanel::playNarration(std::string_view stem) {
   narration_.clear(stage().sound());
-  const Clip* parentClip = parent() ? parent()->asClip() : nullptr;
-  const Clip* page = parent() && parent()->parent() ? parent()->parent()->asClip() : nullptr;
-  const unsigned g = page ? unsigned(page->currentFrame()) : 1;
-  const unsigned p = parentClip ? unsigned(parentClip->currentFrame()) : 1;
-  stage().log().write("currentFrame====" + std::to_string(p));
-  const bool withParent = params_.numbers == PathNumbers::PageParentIndex;
-  narration_.start(stage().sound(), media::panelNarration(params_.unitFolder, stem, g, withParent ? &p : nullptr, currentClickedNum_));
+  const SoundPlace at = soundPlaceOf(*this);
+  stage().log().write("currentFrame====" + std::to_string(at.parentFrame));
+  narration_.start(stage().sound(), narrationPath(params_, stem, currentClickedNum_, at));
 }
 
 }  // namespace ebook

@@ -17,6 +17,7 @@ BookHostParams readBookHostParams(ParamReader& in) {
 KindContract BookHost::contract(const Params&) {
   KindContract c;
   c.role = "unit book host";
+  c.hover = HoverLook::GrowAndHighlight;
   c.children.push_back({kHome, ChildSort::Button, FrameSpan::only(1), Control::Home});
   c.sounds.push_back(HoverFeedback::popSound());
   return c;

@@ -23,7 +23,7 @@ void HoverFeedback::scaleTo(Node& button, double scale, double seconds) {
 
 void HoverFeedback::over(const EventInfo& e) {
   currentClicked_ = e.currentTarget;
-  scaleTo(*currentClicked_, 1.1, 1);
+  scaleTo(*currentClicked_, kOverScale, 1);
   if (style_ == HoverStyle::Highlight) {
     if (Clip* c = currentClicked_->asClip()) c->showFrame(2);
     stage_.sound().stopAll();

@@ -19,6 +19,8 @@ class HoverFeedback {
   HoverFeedback(Stage& stage, HoverStyle style) : stage_(stage), style_(style) {}
   // The pop every owner plays on hover, for its contract.
   static KindSound popSound();
+  // The scale of a button with the pointer over it.
+  static constexpr double kOverScale = 1.1;
   // Loads the owner's pop sound; the owner's set-up calls it.
   void loadPop();
   // Attaches over and out to the button's pointer enter and leave (again adds nothing).

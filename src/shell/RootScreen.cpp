@@ -30,6 +30,7 @@ KindContract RootScreen::contract(const Params& params) {
 KindContract RootScreen::exitDialogContract() {
   KindContract c;
   c.role = "exit dialog";
+  c.standing = Standing::Dialog;
   c.children = {{kYes, ChildSort::Element, FrameSpan::only(1), Control::Quit},
                 {kNo, ChildSort::Element, FrameSpan::only(1), Control::Close}};
   return c;

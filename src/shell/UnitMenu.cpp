@@ -24,6 +24,7 @@ UnitMenuParams readUnitMenuParams(ParamReader& in) {
 KindContract UnitMenu::contract(const Params& params) {
   KindContract c;
   c.role = "units menu";
+  c.hover = HoverLook::GrowAndHighlight;
   for (unsigned k = 0; k < params.allUnitsTitle.size(); ++k) {
     ChildNeed button{numbered(kUnitButton, k), ChildSort::Button, FrameSpan::only(1), Control::Open};
     button.innerRole = "unit button";

@@ -159,12 +159,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IntroRedrawTest, ::testing::Values(Size{1280, 72
 TEST_F(IncrementalRedrawTest, ARandomPupilsSessionIsAFullRedrawAfterEveryAction) {
   open(kItemsOverTheSun, 960, 540);
   RandomPupil pupil(20261225);
+  const BookContracts contracts(book_.library, registry_);
   for (int step = 0; step < 600; ++step) {
-    const TreeScan scan(stage());
+    const TreeScan scan(stage(), contracts);
     const std::string action = pupil.act(stage(), scan);
     if (stage().desktop().quit) break;
     if (!sameAsFullRedraw("after step " + std::to_string(step) + ", " + action)) return;
-    pupil.steering().notePage(TreeScan(stage()));
+    pupil.steering().notePage(TreeScan(stage(), contracts));
   }
 }
 

@@ -26,14 +26,6 @@ bool speaksByPlace(const KindContract& k) {
   return std::any_of(k.sounds.begin(), k.sounds.end(), [](const KindSound& s) { return !s.child.empty(); });
 }
 
-// Where a clip stands as its behaviour reads it when it plays: its grandparent's and parent's frames.
-SoundPlace placeOf(const Node& node) {
-  const Node* parent = node.parent();
-  const Clip* parentClip = parent ? const_cast<Node*>(parent)->asClip() : nullptr;
-  const Clip* page = parent && parent->parent() ? const_cast<Node*>(parent->parent())->asClip() : nullptr;
-  return {page ? unsigned(page->currentFrame()) : 1, parentClip ? unsigned(parentClip->currentFrame()) : 1};
-}
-
 const ChildNeed* childNeed(const KindContract& k, const std::string& name) {
   for (const ChildNeed& c : k.children)
     if (c.name == name) return &c;
@@ -112,7 +104,7 @@ void SoundWalk::addSounds(Node& node, const KindContract& k, Which which, const 
                                          : "the " + sound.text + " sound of ";
       auto key = cls.keyPos.find("narration");
       const SourcePos pos = !narration ? ownPos : key == cls.keyPos.end() ? cls.pos : key->second;
-      add(sound.path(placeOf(node)), textOf(sound, cls, nullptr), pos, what + who + where);
+      add(sound.path(soundPlaceOf(node)), textOf(sound, cls, nullptr), pos, what + who + where);
       continue;
     }
     Node* child = which == Which::Own ? nullptr : node.child(sound.child);
@@ -122,7 +114,7 @@ void SoundWalk::addSounds(Node& node, const KindContract& k, Which which, const 
     const std::string prefix = need && !need->innerRole.empty() ? need->innerRole + " " : "";
     if (text.empty() && sound.source == KindSound::Text::Child)
       reportOnce(posOf(*child), child->name() + " of " + node.className() + " speaks nothing: give it a text or a narration");
-    add(sound.path(placeOf(node)), text, posOf(*child), prefix + child->name() + " of " + node.className() + where);
+    add(sound.path(soundPlaceOf(node)), text, posOf(*child), prefix + child->name() + " of " + node.className() + where);
   }
 }
 
@@ -172,7 +164,7 @@ void SoundWalk::visitComponent(Node& n, const KindContract& k, const std::string
     if (!used) continue;
     for (const KindSound& sound : used->sounds)
       if (sound.child.empty())
-        add(sound.path(placeOf(n)), textOf(sound, *book_.library.find(use.className), nullptr), posOf(n),
+        add(sound.path(soundPlaceOf(n)), textOf(sound, *book_.library.find(use.className), nullptr), posOf(n),
             "the " + use.role + " of " + n.className() + " on " + where);
   }
 }

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/tools/monkey/HandlerProbe.hpp"
-#include "exercises/ChoicePanel.hpp"
+#include "platform/KindContract.hpp"
 #include "platform/Clip.hpp"
 #include "platform/TextField.hpp"
 
@@ -26,20 +26,23 @@ std::string stateOf(const Node& n, const HandlerProbe& probe) {
 
 }  // namespace
 
-ExerciseSnapshot::ExerciseSnapshot(const Clip& exercise, const HandlerProbe& probe) {
-  const bool skipCheck = dynamic_cast<const ChoicePanel*>(&exercise) != nullptr;
-  take(exercise, ".", probe, skipCheck);
+ExerciseSnapshot::ExerciseSnapshot(const Clip& exercise, const KindContract& contract, const HandlerProbe& probe) {
+  std::vector<std::string> kept;
+  for (const ChildNeed& c : contract.children)
+    if (c.afterTryAgain == AfterTryAgain::StateItHad) kept.push_back(c.name);
+  take(exercise, ".", probe, kept);
 }
 
-void ExerciseSnapshot::take(const Node& node, const std::string& path, const HandlerProbe& probe, bool skipCheck) {
+void ExerciseSnapshot::take(const Node& node, const std::string& path, const HandlerProbe& probe,
+                            const std::vector<std::string>& kept) {
   lines_.push_back({path, stateOf(node, probe)});
   std::vector<std::string> seen;
   for (auto& child : node.children()) {
-    if (skipCheck && child->name() == "checkBtn") continue;
+    if (std::find(kept.begin(), kept.end(), child->name()) != kept.end()) continue;
     const std::string segment = child->name().empty() ? child->className() : child->name();
     const auto same = std::count(seen.begin(), seen.end(), segment);
     seen.push_back(segment);
-    take(*child, path + "/" + segment + (same ? "[" + std::to_string(same + 1) + "]" : ""), probe, skipCheck);
+    take(*child, path + "/" + segment + (same ? "[" + std::to_string(same + 1) + "]" : ""), probe, kept);
   }
 }
 

@@ -8,15 +8,15 @@ namespace ebook {
 class Clip;
 class HandlerProbe;
 class Node;
+struct KindContract;
 
 // What try again must bring back: the look, placement, pointer flags, frames, texts and wiring of every
 // node of an exercise, taken right after its set-up. Clips that play on are compared without their
-// frame; the check button of choice and select exercises is left out, since after try again it
-// keeps the state it had.
+// frame; the children its contract says try again leaves as they were are left out.
 class ExerciseSnapshot {
  public:
   ExerciseSnapshot() = default;
-  ExerciseSnapshot(const Clip& exercise, const HandlerProbe& probe);
+  ExerciseSnapshot(const Clip& exercise, const KindContract& contract, const HandlerProbe& probe);
   // The first node whose state differs, with both states; empty when they are the same.
   std::string differenceFrom(const ExerciseSnapshot& later) const;
 
@@ -25,7 +25,7 @@ class ExerciseSnapshot {
     std::string path;
     std::string state;
   };
-  void take(const Node& node, const std::string& path, const HandlerProbe& probe, bool skipCheck);
+  void take(const Node& node, const std::string& path, const HandlerProbe& probe, const std::vector<std::string>& kept);
   std::vector<Line> lines_;
 };
 

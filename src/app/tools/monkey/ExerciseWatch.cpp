@@ -5,16 +5,12 @@
 
 #include "app/tools/monkey/HandlerProbe.hpp"
 #include "app/tools/monkey/TreeScan.hpp"
-#include "exercises/DragDropExercise.hpp"
-#include "exercises/FillInExercise.hpp"
+#include "platform/Clip.hpp"
 #include "platform/Stage.hpp"
-#include "names/KindNames.hpp"
 #include "platform/TextField.hpp"
 
 namespace ebook {
 namespace {
-
-bool isWrongOverlay(const Node& n) { return kindOf(n) == kinds::kWrongOverlay; }
 
 std::string nameOf(const Node& n) { return n.name().empty() ? n.className() : n.name() + " (" + n.className() + ")"; }
 
@@ -30,7 +26,7 @@ std::optional<std::string> ExerciseWatch::check(const TreeScan& scan, std::size_
   std::erase_if(watched_, [](const Watched& w) { return w.exercise.expired(); });
   for (Clip* exercise : scan.exercises()) {
     if (find(exercise)) continue;
-    watched_.push_back({exercise->weak_from_this(), ExerciseSnapshot(*exercise, probe_), {}, 0});
+    watched_.push_back({exercise->weak_from_this(), ExerciseSnapshot(*exercise, *scan.contractOf(*exercise), probe_), {}, 0});
     ++seenTotal_;
   }
   for (auto& weak : probe_.takeTryAgains()) {
@@ -38,69 +34,67 @@ std::optional<std::string> ExerciseWatch::check(const TreeScan& scan, std::size_
     Watched* w = node ? find(node.get()) : nullptr;
     if (!w || !node->onStage()) continue;
     ++checks;
-    if (auto broken = checkTryAgain(*w, *node->asClip())) return broken;
+    if (auto broken = checkTryAgain(scan, *w, *node->asClip())) return broken;
   }
   for (Clip* exercise : scan.exercises()) {
     Watched& w = *find(exercise);
-    if (auto broken = checkNewOverlays(w, *exercise, checks)) return broken;
+    if (auto broken = checkNewOverlays(scan, w, *exercise, checks)) return broken;
     if (!w.solved) continue;
     ++checks;
-    if (auto broken = checkSolved(*exercise)) return broken;
+    if (auto broken = checkSolved(scan, *exercise)) return broken;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> ExerciseWatch::checkSolved(const Clip& exercise) {
+std::optional<std::string> ExerciseWatch::checkSolved(const TreeScan& scan, const Clip& exercise) {
   const std::string where = " of solved " + nameOf(exercise);
-  const Node* check = exercise.child("checkBtn");
-  const bool fillIn = dynamic_cast<const FillInExercise*>(&exercise) != nullptr;
-  if (check && !fillIn && check->listenerCount(Event::Click) > 0) return "checkBtn" + where + " still checks";
-  if (check && !dynamic_cast<const DragDropExercise*>(&exercise) && check->takesPointer())
-    return "checkBtn" + where + " still takes the pointer";
-  for (auto& c : exercise.children()) {
-    const std::string& n = c->name();
-    const bool choice = n.size() > 2 && n.starts_with("ch") && std::isdigit(static_cast<unsigned char>(n[2]));
-    const bool locked = n.starts_with("drag") || (choice && !fillIn);
-    if (locked && c->takesPointer()) return n + where + " still takes the pointer";
-    if (TextField* t = c->asText(); t && t->isInput() && n.starts_with("inPut") && t->selectable())
-      return n + where + " is still selectable";
+  for (const ChildNeed& need : scan.contractOf(exercise)->children) {
+    const Node* c = exercise.child(need.name);
+    if (!c) continue;
+    const WhenSolved rule = need.whenSolved;
+    if ((rule == WhenSolved::RunsNoHandler || rule == WhenSolved::Inert) && c->listenerCount(Event::Click) > 0)
+      return need.name + where + " still checks";
+    if ((rule == WhenSolved::TakesNoPointer || rule == WhenSolved::Inert) && c->takesPointer())
+      return need.name + where + " still takes the pointer";
+    if (TextField* t = const_cast<Node*>(c)->asText(); rule == WhenSolved::TakesNoTyping && t && t->selectable())
+      return need.name + where + " is still selectable";
   }
   return std::nullopt;
 }
 
-std::optional<std::string> ExerciseWatch::checkTryAgain(Watched& w, const Clip& exercise) {
+std::optional<std::string> ExerciseWatch::checkTryAgain(const TreeScan& scan, Watched& w, const Clip& exercise) {
   w.wrongChecks = 0;
   w.solved = false;
-  const std::string diff = w.afterSetUp.differenceFrom(ExerciseSnapshot(exercise, probe_));
+  const KindContract& k = *scan.contractOf(exercise);
+  const std::string diff = w.afterSetUp.differenceFrom(ExerciseSnapshot(exercise, k, probe_));
   if (!diff.empty()) return "try again did not restore " + nameOf(exercise) + ": " + diff;
-  if (auto* fillIn = dynamic_cast<const FillInExercise*>(&exercise)) {
-    Node* first = fillIn->child("inPut0");
-    if (first && stage_.focus() != first->asText())
-      return "try again left the focus outside inPut0 of " + nameOf(exercise);
-  }
+  if (k.focusAfterSetUp.empty()) return std::nullopt;
+  const Node* focused = exercise.child(k.focusAfterSetUp);
+  if (focused && stage_.focus() != const_cast<Node*>(focused)->asText())
+    return "try again left the focus outside " + k.focusAfterSetUp + " of " + nameOf(exercise);
   return std::nullopt;
 }
 
-std::optional<std::string> ExerciseWatch::checkNewOverlays(Watched& w, Clip& exercise, std::size_t& checks) {
+std::optional<std::string> ExerciseWatch::checkNewOverlays(const TreeScan& scan, Watched& w, Clip& exercise, std::size_t& checks) {
   std::erase_if(w.overlays, [](const std::weak_ptr<Node>& o) { return o.expired(); });
   for (auto& child : exercise.children()) {
-    const bool correct = kindOf(*child) == kinds::kCorrectOverlay;
-    if (!isWrongOverlay(*child) && !correct) continue;
+    const KindContract* overlay = scan.contractOf(*child);
+    if (!overlay || overlay->standing != Standing::Overlay) continue;
     const bool known = std::any_of(w.overlays.begin(), w.overlays.end(),
                                    [&](const std::weak_ptr<Node>& o) { return o.lock() == child; });
     if (known) continue;
     w.overlays.push_back(child);
-    if (correct) {
+    if (overlay->verdict == Verdict::Right) {
       w.solved = true;
       continue;
     }
     ++w.wrongChecks;
     ++checks;
-    Clip* overlay = child->asClip();
-    const bool dragDrop = dynamic_cast<DragDropExercise*>(&exercise) != nullptr;
-    const int want = dragDrop ? 2 : std::min(w.wrongChecks + 1, overlay->totalFrames());
-    if (overlay->currentFrame() != want)
-      return "wrong overlay of " + nameOf(exercise) + " shows frame " + std::to_string(overlay->currentFrame()) +
+    Clip* shown = child->asClip();
+    const bool second = scan.contractOf(exercise)->wrongFrame == WrongFrame::Second;
+    const int want = second ? 2 : std::min(w.wrongChecks + 1, shown->totalFrames());
+    if (shown->currentFrame() != want)
+      return "wrong overlay of " + nameOf(exercise) + " shows frame " + std::to_string(shown->currentFrame()) +
              " at wrong check " + std::to_string(w.wrongChecks) + ", not frame " + std::to_string(want);
   }
   return std::nullopt;

@@ -15,10 +15,10 @@ class Node;
 class Stage;
 class TreeScan;
 
-// Follows every exercise from its set-up: try again must bring back the state right after set-up,
-// each new wrong overlay must show the frame of the try count (frame 2 for drag-and-drop), and a
-// solved exercise stays locked (items, fields and choices take nothing; the check button does nothing)
-// until try again, whether or not its correct overlay has been closed.
+// Follows every exercise from its set-up, as its contract describes it: try again must bring back the
+// state right after set-up (and the keyboard focus), each new wrong overlay must show the frame the
+// contract gives (its second, or that of the try count), and a solved exercise keeps its children
+// locked as the contract says until try again, whether or not its correct overlay has been closed.
 class ExerciseWatch {
  public:
   ExerciseWatch(Stage& stage, HandlerProbe& probe) : stage_(stage), probe_(probe) {}
@@ -36,9 +36,9 @@ class ExerciseWatch {
     bool solved = false;  // a correct overlay came up since set-up or the last try again
   };
   Watched* find(const Node* exercise);
-  std::optional<std::string> checkTryAgain(Watched& w, const Clip& exercise);
-  std::optional<std::string> checkNewOverlays(Watched& w, Clip& exercise, std::size_t& checks);
-  static std::optional<std::string> checkSolved(const Clip& exercise);
+  std::optional<std::string> checkTryAgain(const TreeScan& scan, Watched& w, const Clip& exercise);
+  std::optional<std::string> checkNewOverlays(const TreeScan& scan, Watched& w, Clip& exercise, std::size_t& checks);
+  static std::optional<std::string> checkSolved(const TreeScan& scan, const Clip& exercise);
 
   Stage& stage_;
   HandlerProbe& probe_;

@@ -16,13 +16,12 @@ std::vector<HandlerKey> HandlerProbe::bookListeners(const Node& node, Event e) c
 
 void HandlerProbe::watch(const TreeScan& scan) {
   for (Clip* nav : scan.navigators()) {
-    for (const char* name : {"next_mc", "back_mc"})
-      if (Node* b = nav->child(name)) b->on(Event::Click, this, &HandlerProbe::pageTurned);
-    for (const char* name : {"btn0", "btn1", "btn2"})
-      if (Node* tab = nav->child(name)) tab->on(Event::Press, this, &HandlerProbe::pageTurned);
+    for (Control turn : {Control::Next, Control::Back})
+      for (Node* b : scan.controls(*nav, turn)) b->on(Event::Click, this, &HandlerProbe::pageTurned);
+    for (Node* tab : scan.controls(*nav, Control::Tab)) tab->on(Event::Press, this, &HandlerProbe::pageTurned);
   }
   for (Clip* exercise : scan.exercises())
-    if (Node* again = exercise->child("againBtn")) again->on(Event::Click, this, &HandlerProbe::triedAgain);
+    for (Node* again : scan.controls(*exercise, Control::TryAgain)) again->on(Event::Click, this, &HandlerProbe::triedAgain);
 }
 
 void HandlerProbe::remember(std::vector<std::weak_ptr<Node>>& list, const EventInfo& e) {

@@ -13,7 +13,7 @@ class Node;
 class TreeScan;
 
 // Listens on the controls whose handlers the checks follow (page buttons and tabs of the navigators,
-// try-again buttons of the exercises). Its listeners are added after the book's own, so they learn
+// which act on the click and the press, and try-again buttons of the exercises). Its listeners are added after the book's own, so they learn
 // that the book's handler has run; they change nothing.
 class HandlerProbe {
  public:

@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "app/tools/monkey/TreeScan.hpp"
-#include "names/NumberedName.hpp"
 #include "pages/PageButton.hpp"
-#include "pages/UnitNavigator.hpp"
 #include "platform/RecordingSound.hpp"
 #include "platform/Stage.hpp"
 #include "platform/TextField.hpp"
 #include "platform/Utf8.hpp"
-#include "readaloud/ReadAloudPanel.hpp"
 #include "shell/HoverFeedback.hpp"
-#include "names/KindNames.hpp"
 
 namespace ebook {
 namespace {
@@ -36,10 +32,25 @@ bool onFrame2(const Node* n) {
 }
 
 // Whether `hit` lies inside something that can itself be closed: another overlay or the exit dialog.
-bool insideClosable(const Node* hit, const Node& except) {
+bool insideClosable(const TreeScan& scan, const Node* hit, const Node& except) {
   for (const Node* n = hit; n; n = n->parent())
-    if (n != &except && (isOverlay(*n) || kindOf(*n) == kinds::kExitDialog)) return true;
+    if (n != &except && (scan.standsAs(*n, Standing::Overlay) || scan.standsAs(*n, Standing::Dialog))) return true;
   return false;
+}
+
+bool looks(const Node* n, ChildGroup::Look look) {
+  if (look == ChildGroup::Look::Shown) return n && n->visible();
+  return onFrame2(n);
+}
+
+// The contract of a clip on stage whose sounds name `path` where it stands now, if any.
+const KindSound* soundNaming(const TreeScan& scan, const std::string& path) {
+  for (Clip* clip : scan.bound()) {
+    const SoundPlace place = soundPlaceOf(*clip);
+    for (const KindSound& s : scan.contractOf(*clip)->sounds)
+      if (s.path(place) == path) return &s;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -49,68 +60,68 @@ Invariants::Invariants(Stage& stage, Bounds bounds, const RecordingSound* record
 
 std::optional<std::string> Invariants::check(const TreeScan& scan, const std::vector<WatchedSound::Played>& played) {
   probe_.watch(scan);
-  if (auto broken = exitDialog()) return broken;
+  if (auto broken = exitDialog(scan)) return broken;
   if (auto broken = overlays(scan)) return broken;
   if (auto broken = navigators(scan)) return broken;
-  if (auto broken = panels(scan)) return broken;
+  if (auto broken = groups(scan)) return broken;
   if (auto broken = hover(scan)) return broken;
   if (auto broken = fields(scan)) return broken;
   if (auto broken = wiring(scan)) return broken;
   if (auto broken = resources(scan)) return broken;
-  if (auto broken = sounds(played)) return broken;
+  if (auto broken = sounds(scan, played)) return broken;
   return exercises_.check(scan, checks_);
 }
 
-std::optional<std::string> Invariants::exitDialog() {
+std::optional<std::string> Invariants::exitDialog(const TreeScan& scan) {
   ++checks_;
   Clip* root = stage_.root();
   if (!root) return std::nullopt;
-  const auto dialogs = std::count_if(root->children().begin(), root->children().end(),
-                                     [](auto& c) { return kindOf(*c) == kinds::kExitDialog; });
+  const auto isDialog = [&](auto& c) { return scan.standsAs(*c, Standing::Dialog); };
+  const auto dialogs = std::count_if(root->children().begin(), root->children().end(), isDialog);
   if (dialogs > 1) return std::to_string(dialogs) + " exit dialogs on the root";
   if (dialogs == 0) return std::nullopt;
-  const Node* dialog = std::find_if(root->children().begin(), root->children().end(),
-                                    [](auto& c) { return kindOf(*c) == kinds::kExitDialog; })->get();
-  for (const char* name : {"yes_mc", "no_mc"}) {
-    const Node* b = dialog->child(name);
-    const std::size_t clicks = b ? probe_.bookListeners(*b, Event::Click).size() : 1;
-    if (clicks != 1) return std::string(name) + " of the exit dialog has " + std::to_string(clicks) + " click handlers";
-  }
+  const Node* dialog = std::find_if(root->children().begin(), root->children().end(), isDialog)->get();
+  for (Control control : {Control::Quit, Control::Close})
+    for (const Node* b : scan.controls(*dialog, control))
+      if (const std::size_t clicks = probe_.bookListeners(*b, Event::Click).size(); clicks != 1)
+        return b->name() + " of the exit dialog has " + std::to_string(clicks) + " click handlers";
   return std::nullopt;
 }
 
 std::optional<std::string> Invariants::overlays(const TreeScan& scan) {
   const auto& exercises = scan.exercises();
   for (Node* n : scan.nodes()) {
-    if (!isOverlay(*n)) continue;
+    if (!scan.standsAs(*n, Standing::Overlay)) continue;
     ++checks_;
     Node* owner = n->parent();
     if (std::find(exercises.begin(), exercises.end(), owner) == exercises.end())
       return "overlay " + nameOf(*n) + " is not a child of an exercise (parent " + (owner ? nameOf(*owner) : "none") + ")";
-    const auto same = std::count_if(owner->children().begin(), owner->children().end(),
-                                    [&](auto& c) { return isOverlay(*c) && c->className().front() == n->className().front(); });
-    if (same > 1) return std::to_string(same) + " " + (n->className().front() == 'G' ? "correct" : "wrong") +
-                         " overlays on " + nameOf(*owner);
-    if (auto broken = overlayCloses(*n)) return broken;
+    const KindContract& k = *scan.contractOf(*n);
+    const auto same = std::count_if(owner->children().begin(), owner->children().end(), [&](auto& c) {
+      const KindContract* other = scan.contractOf(*c);
+      return other && other->standing == Standing::Overlay && other->verdict == k.verdict;
+    });
+    if (same > 1) return std::to_string(same) + " " + k.role + "s on " + nameOf(*owner);
+    if (auto broken = overlayCloses(scan, *n)) return broken;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> Invariants::overlayCloses(const Node& overlay) {
-  const Node* exitTry = overlay.child("exitTry");
+std::optional<std::string> Invariants::overlayCloses(const TreeScan& scan, const Node& overlay) {
   const std::string where = " of " + nameOf(overlay) + " on " + nameOf(*overlay.parent());
-  if (!exitTry) return "no exitTry" + where;
-  if (const std::size_t clicks = probe_.bookListeners(*exitTry, Event::Click).size(); clicks != 1)
-    return "exitTry" + where + " has " + std::to_string(clicks) + " click handlers";
-  if (!exitTry->visible() || !exitTry->takesPointer() || !exitTry->handCursor())
-    return "exitTry" + where + " is hidden, takes no pointer or shows no hand";
-  const Point centre = exitTry->bounds(nullptr).centre();
+  const Node* close = scan.control(overlay, Control::Close);
+  if (!close) return "no close button" + where;
+  const std::string name = close->name();
+  if (const std::size_t clicks = probe_.bookListeners(*close, Event::Click).size(); clicks != 1)
+    return name + where + " has " + std::to_string(clicks) + " click handlers";
+  if (!close->visible() || !close->takesPointer() || !close->handCursor())
+    return name + where + " is hidden, takes no pointer or shows no hand";
+  const Point centre = close->bounds(nullptr).centre();
   const BookInfo& info = stage_.info();
-  if (centre.x < 0 || centre.y < 0 || centre.x > info.width || centre.y > info.height)
-    return "exitTry" + where + " lies off the stage";
+  if (centre.x < 0 || centre.y < 0 || centre.x > info.width || centre.y > info.height) return name + where + " lies off the stage";
   const Node* hit = stage_.hitTest(centre);
-  if (hit != exitTry && !exitTry->isAncestorOf(hit) && !insideClosable(hit, overlay))
-    return "exitTry" + where + " is covered by " + (hit ? nameOf(*hit) : "nothing that takes the pointer");
+  if (hit != close && !close->isAncestorOf(hit) && !insideClosable(scan, hit, overlay))
+    return name + where + " is covered by " + (hit ? nameOf(*hit) : "nothing that takes the pointer");
   return std::nullopt;
 }
 
@@ -126,44 +137,34 @@ std::optional<std::string> Invariants::navigators(const TreeScan& scan) {
   for (auto& weak : due) {
     auto node = weak.lock();
     if (!node || !node->onStage()) continue;
-    if (auto broken = navigator(*node->asClip())) return broken;
+    if (auto broken = navigator(scan, *node->asClip())) return broken;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> Invariants::navigator(Clip& nav) {
+// Back is dimmed on the first page and next on the last, and both are normal elsewhere.
+std::optional<std::string> Invariants::navigator(const TreeScan& scan, Clip& nav) {
   ++checks_;
   const int page = nav.currentFrame(), last = nav.totalFrames();
   const std::string where = nameOf(nav) + " on page " + std::to_string(page) + " of " + std::to_string(last);
-  if (const Node* back = nav.child("back_mc")) {
-    if (page == 1 && !dimmed(*back)) return "back_mc is not dimmed on " + where;
-    if (page != 1 && !normal(*back)) return "back_mc is not normal on " + where;
-  }
-  if (const Node* next = nav.child("next_mc")) {
-    if (page == last && !dimmed(*next)) return "next_mc is not dimmed on " + where;
-    if (page != last && !normal(*next)) return "next_mc is not normal on " + where;
-  }
-  if (!dynamic_cast<UnitNavigator*>(&nav)) return std::nullopt;
-  int lit = 0;
-  for (unsigned k = 0; k < 3; ++k) lit += onFrame2(nav.child(numbered("btn", k)));
-  if (lit != 1) return std::to_string(lit) + " tabs show frame 2 on " + where + " (label " + nav.currentLabel() + ")";
+  for (const auto& [control, end] : {std::pair{Control::Back, 1}, std::pair{Control::Next, last}})
+    if (const Node* b = scan.control(nav, control)) {
+      if (page == end && !dimmed(*b)) return b->name() + " is not dimmed on " + where;
+      if (page != end && !normal(*b)) return b->name() + " is not normal on " + where;
+    }
   return std::nullopt;
 }
 
-std::optional<std::string> Invariants::panels(const TreeScan& scan) {
-  for (Clip* clip : scan.panels()) {
-    ++checks_;
-    const auto& params = static_cast<ReadAloudPanel*>(clip)->params();
-    int lit = 0, boxes = 0;
-    for (unsigned k = 0; k < params.voicesNum; ++k) lit += onFrame2(clip->child(numbered("read", k)));
-    for (unsigned k = 0; k < params.parNum; ++k) {
-      lit += onFrame2(clip->child(numbered("par", k)));
-      const Node* box = clip->child(numbered("box", k));
-      boxes += box && box->visible();
+std::optional<std::string> Invariants::groups(const TreeScan& scan) {
+  for (Clip* clip : scan.bound())
+    for (const ChildGroup& group : scan.contractOf(*clip)->groups) {
+      ++checks_;
+      int showing = 0;
+      for (const std::string& name : group.children) showing += looks(clip->child(name), group.look);
+      if (showing >= group.least && showing <= group.most) continue;
+      const char* look = group.look == ChildGroup::Look::Shown ? " shown in " : " on frame 2 in ";
+      return std::to_string(showing) + " " + group.what + look + nameOf(*clip) + " (label " + clip->currentLabel() + ")";
     }
-    if (lit > 1) return std::to_string(lit) + " read and paragraph buttons on frame 2 in " + nameOf(*clip);
-    if (boxes > 1) return std::to_string(boxes) + " boxes shown in " + nameOf(*clip);
-  }
   return std::nullopt;
 }
 
@@ -181,13 +182,13 @@ std::optional<std::string> Invariants::hover(const TreeScan& scan) {
     if (!probe_.hoverSettled(*n)) continue;
     ++checks_;
     const bool over = hovered && (hovered == n || n->isAncestorOf(hovered));
-    const double want = over ? 1.1 : 1.0;
+    const double want = over ? HoverFeedback::kOverScale : 1.0;
     const bool tweening = stage_.tweens().running(n, TweenProperty::ScaleX) || stage_.tweens().running(n, TweenProperty::ScaleY);
     if (!tweening && (std::abs(n->scaleX() - want) > 1e-9 || std::abs(n->scaleY() - want) > 1e-9))
       return nameOf(*n) + " rests at scale " + std::to_string(n->scaleX()) + " with the pointer " + (over ? "over" : "off") + " it";
-    const std::string_view owner = n->parent() ? kindOf(*n->parent()) : std::string_view();
+    const KindContract* owner = n->parent() ? scan.contractOf(*n->parent()) : nullptr;
     Clip* clip = n->asClip();
-    if (clip && (owner == kinds::kUnitMenu || owner == kinds::kUnitHost) && clip->currentFrame() != (over ? 2 : 1))
+    if (clip && owner && owner->hover == HoverLook::GrowAndHighlight && clip->currentFrame() != (over ? 2 : 1))
       return nameOf(*n) + " shows frame " + std::to_string(clip->currentFrame()) + " with the pointer " + (over ? "over" : "off") + " it";
   }
   return std::nullopt;
@@ -238,19 +239,21 @@ std::optional<std::string> Invariants::resources(const TreeScan& scan) {
     return std::to_string(alive - inTree) + " nodes alive outside the tree (bound " + std::to_string(bounds_.offTreeNodes) + ")";
   if (stage_.sound().liveChannels() > bounds_.liveChannels)
     return std::to_string(stage_.sound().liveChannels()) + " channels sounding at once";
-  if (stage_.timers().size() > scan.timedClips().size())
-    return std::to_string(stage_.timers().size()) + " timers for " + std::to_string(scan.timedClips().size()) + " timed clips";
+  if (stage_.timers().size() > std::size_t(scan.timersAllowed()))
+    return std::to_string(stage_.timers().size()) + " timers where the clips may run " + std::to_string(scan.timersAllowed());
   const auto units = std::count_if(scan.navigators().begin(), scan.navigators().end(),
-                                   [](Clip* c) { return dynamic_cast<UnitNavigator*>(c) != nullptr; });
+                                   [&](Clip* c) { return scan.standsAs(*c, Standing::Pages); });
   if (units > 1) return std::to_string(units) + " unit page navigators open at once";
   return std::nullopt;
 }
 
-std::optional<std::string> Invariants::sounds(const std::vector<WatchedSound::Played>& played) {
+// Every sound is one that a clip on stage may play where it stands, as its contract says.
+std::optional<std::string> Invariants::sounds(const TreeScan& scan, const std::vector<WatchedSound::Played>& played) {
   for (const auto& p : played) {
     ++checks_;
-    if (!isSafeMediaPath(p.path) || !forms_.known(p.path)) return "the book asked for an unknown sound path " + p.path;
-    if (recording_ && forms_.narration(p.path)) narrations_.push_back(p.channel);
+    const KindSound* sound = isSafeMediaPath(p.path) ? soundNaming(scan, p.path) : nullptr;
+    if (!sound) return "the book asked for an unknown sound path " + p.path;
+    if (recording_ && sound->channel == KindSound::Channel::Narration) narrations_.push_back(p.channel);
   }
   if (!recording_) return std::nullopt;
   std::erase_if(narrations_, [&](ChannelId c) { return !recording_->sounding(c); });

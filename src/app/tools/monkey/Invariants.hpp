@@ -7,7 +7,6 @@
 
 #include "app/tools/monkey/ExerciseWatch.hpp"
 #include "app/tools/monkey/HandlerProbe.hpp"
-#include "app/tools/monkey/SoundPathForms.hpp"
 #include "app/tools/monkey/WatchedSound.hpp"
 
 namespace ebook {
@@ -39,25 +38,24 @@ class Invariants {
   std::size_t exercisesSeen() const { return exercises_.seen(); }
 
  private:
-  std::optional<std::string> exitDialog();
+  std::optional<std::string> exitDialog(const TreeScan& scan);
   std::optional<std::string> overlays(const TreeScan& scan);
-  std::optional<std::string> overlayCloses(const Node& overlay);
+  std::optional<std::string> overlayCloses(const TreeScan& scan, const Node& overlay);
   std::optional<std::string> navigators(const TreeScan& scan);
-  std::optional<std::string> navigator(Clip& nav);
-  std::optional<std::string> panels(const TreeScan& scan);
+  std::optional<std::string> navigator(const TreeScan& scan, Clip& nav);
+  std::optional<std::string> groups(const TreeScan& scan);
   std::optional<std::string> hover(const TreeScan& scan);
   std::optional<std::string> fields(const TreeScan& scan);
   std::optional<std::string> wiring(const TreeScan& scan);
   std::optional<std::string> wiringOf(const Node& node);
   std::optional<std::string> resources(const TreeScan& scan);
-  std::optional<std::string> sounds(const std::vector<WatchedSound::Played>& played);
+  std::optional<std::string> sounds(const TreeScan& scan, const std::vector<WatchedSound::Played>& played);
 
   Stage& stage_;
   Bounds bounds_;
   const RecordingSound* recording_;
   HandlerProbe probe_;
   ExerciseWatch exercises_;
-  SoundPathForms forms_;
   std::vector<ChannelId> narrations_;
   std::vector<std::weak_ptr<Node>> navigatorsSeen_;
   std::size_t checks_ = 0;

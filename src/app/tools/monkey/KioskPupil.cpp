@@ -1,22 +1,11 @@
 #include "app/tools/monkey/KioskPupil.hpp"
 
-#include <cctype>
-
 #include "app/tools/monkey/TreeScan.hpp"
-#include "exercises/ChoicePanel.hpp"
-#include "exercises/DragDropExercise.hpp"
-#include "exercises/FillInExercise.hpp"
-#include "names/NumberedName.hpp"
-#include "pages/SubPageNavigator.hpp"
 #include "platform/Stage.hpp"
-#include "readaloud/ReadAloudPanel.hpp"
-#include "shell/BookHost.hpp"
-#include "names/KindNames.hpp"
 
 namespace ebook {
 namespace {
 
-constexpr int kUnits = 4;
 constexpr const char* kLapMark = "lap";
 
 Point centreOf(const Node& n) { return n.bounds(nullptr).centre(); }
@@ -27,9 +16,9 @@ void clickAt(Stage& stage, Point p) {
   stage.pointerUp(p);
 }
 
-Node* dialogOf(const Stage& stage) {
+Node* dialogOf(const Stage& stage, const TreeScan& scan) {
   for (auto& c : stage.root()->children())
-    if (kindOf(*c) == kinds::kExitDialog) return c.get();
+    if (scan.standsAs(*c, Standing::Dialog)) return c.get();
   return nullptr;
 }
 
@@ -49,20 +38,20 @@ void KioskPupil::push(Step::Kind kind, Node* node, Node* to, std::string text, d
 
 std::string KioskPupil::act(Stage& stage, const TreeScan& scan) {
   if (plan_.empty()) {
-    if (Node* dialog = dialogOf(stage)) push(Step::Kind::Click, dialog->child("no_mc"));
+    if (Node* dialog = dialogOf(stage, scan)) push(Step::Kind::Click, scan.control(*dialog, Control::Close));
     else if (stage.root()->currentFrame() == 1) planStart(stage, scan);
     else planUnitScreen(scan);
   }
   if (plan_.empty()) push(Step::Kind::Wait, nullptr, nullptr, {}, 1000);
   const Step step = plan_.front();
   plan_.pop_front();
-  std::string did = perform(stage, step);
+  std::string did = perform(stage, scan, step);
   // The clock moves on in large steps between actions, as at a kiosk.
   if (step.kind != Step::Kind::Wait) stage.advance(pause(300, 2000));
   return did;
 }
 
-std::string KioskPupil::perform(Stage& stage, const Step& step) {
+std::string KioskPupil::perform(Stage& stage, const TreeScan& scan, const Step& step) {
   if (step.kind == Step::Kind::Wait) {
     stage.advance(step.ms);
     if (step.text == kLapMark) lapEnded_ = true;
@@ -91,8 +80,8 @@ std::string KioskPupil::perform(Stage& stage, const Step& step) {
     case Step::Kind::CloseOverlays: {
       std::vector<Point> closes;
       for (auto& c : node->children())
-        if (isOverlay(*c))
-          if (Node* exitTry = c->child("exitTry")) closes.push_back(centreOf(*exitTry));
+        if (scan.standsAs(*c, Standing::Overlay))
+          if (Node* close = scan.control(*c, Control::Close)) closes.push_back(centreOf(*close));
       for (Point p : closes) clickAt(stage, p);
       return "close " + std::to_string(closes.size()) + " overlays of " + node->className();
     }
@@ -103,32 +92,31 @@ std::string KioskPupil::perform(Stage& stage, const Step& step) {
 // At the start screen: the intro plays to its end; a lap ends once it rests there and the sounds are
 // over; then on to the menu.
 void KioskPupil::planStart(Stage& stage, const TreeScan& scan) {
-  Clip* intro = scan.firstOfKind(kinds::kIntro);
+  Clip* intro = scan.firstWith(Control::Play);
   if (!intro) return;
-  if (intro->currentFrame() < introPlayFrame(*intro)) {
-    push(Step::Kind::Wait, nullptr, nullptr, {}, (introPlayFrame(*intro) - intro->currentFrame() + 1) * 1000.0 / stage.info().fps);
+  const int playFrame = childWith(*scan.contractOf(*intro), Control::Play)->frames.first;
+  if (intro->currentFrame() < playFrame) {
+    push(Step::Kind::Wait, nullptr, nullptr, {}, (playFrame - intro->currentFrame() + 1) * 1000.0 / stage.info().fps);
     return;
   }
   push(Step::Kind::Wait, nullptr, nullptr, kLapMark, 60000);
-  push(Step::Kind::Click, intro->child("play_btn"));
+  push(Step::Kind::Click, scan.control(*intro, Control::Play));
 }
 
+// In a unit while its pages are open (the host's home closes it); at the units menu otherwise: the
+// next unit, or home after the last.
 void KioskPupil::planUnitScreen(const TreeScan& scan) {
-  Clip* area = scan.firstOfKind(kinds::kUnitsArea);
-  if (area && area->currentFrame() == 1) {
-    Clip* menu = scan.firstOfKind(kinds::kUnitMenu);
+  Clip* nav = scan.firstStanding(Standing::Pages);
+  Node* host = nav ? nav->parent() : nullptr;
+  if (!nav) {
+    Clip* menu = scan.firstWith(Control::Open);
     if (!menu) return;
-    if (unit_ < kUnits) push(Step::Kind::Press, menu->child(numbered("btn", unsigned(unit_++))));
+    const auto units = scan.controls(*menu, Control::Open);
+    if (unit_ < int(units.size())) push(Step::Kind::Press, units[std::size_t(unit_++)]);
     else {
       unit_ = 0;
-      push(Step::Kind::Click, menu->child("home_btn"));
+      push(Step::Kind::Click, scan.control(*menu, Control::Home));
     }
-    return;
-  }
-  Clip* host = scan.firstOfKind(kinds::kUnitHost);
-  Clip* nav = host ? static_cast<BookHost*>(host)->loader() : nullptr;
-  if (!nav) {
-    if (host) push(Step::Kind::Press, host->child("home_btn"));
     return;
   }
   if (nav != plannedPage_ || nav->currentFrame() != plannedFrame_) {
@@ -138,48 +126,46 @@ void KioskPupil::planUnitScreen(const TreeScan& scan) {
     push(Step::Kind::Wait, nullptr, nullptr, {}, pause(20000, 120000));
     return;
   }
-  Node* next = nav->child("next_mc");
+  Node* next = scan.control(*nav, Control::Next);
   if (next && next->takesPointer() && nav->currentFrame() < nav->totalFrames()) push(Step::Kind::Click, next);
-  else push(Step::Kind::Press, host->child("home_btn"));
+  else push(Step::Kind::Press, host ? scan.control(*host, Control::Home) : nullptr);
 }
 
 void KioskPupil::planPage(const TreeScan& scan) {
-  for (Clip* panel : scan.panels()) {
-    const PanelParams& p = static_cast<ReadAloudPanel*>(panel)->params();
-    for (unsigned k = 0; k < p.voicesNum; ++k) push(Step::Kind::Click, panel->child(numbered("read", k)));
-    for (unsigned k = 0; k < p.parNum; ++k) push(Step::Kind::Click, panel->child(numbered("par", k)));
-  }
+  for (Clip* reader : scan.readers())
+    for (Node* read : scan.controls(*reader, Control::Read)) push(Step::Kind::Click, read);
   for (Clip* nav : scan.navigators()) {
-    if (!dynamic_cast<SubPageNavigator*>(nav)) continue;
-    for (int k = 1; k < nav->totalFrames(); ++k) push(Step::Kind::Click, nav->child("next_mc"));
-    push(Step::Kind::Click, nav->child("back_mc"));
+    if (scan.standsAs(*nav, Standing::Pages)) continue;
+    for (int k = 1; k < nav->totalFrames(); ++k) push(Step::Kind::Click, scan.control(*nav, Control::Next));
+    push(Step::Kind::Click, scan.control(*nav, Control::Back));
   }
-  for (Clip* exercise : scan.exercises()) planExercise(*exercise);
+  for (Clip* exercise : scan.exercises()) planExercise(scan, *exercise);
 }
 
 // Wrong first, then closed; then right where the pupil can know it, closed, and tried again.
-void KioskPupil::planExercise(Clip& exercise) {
-  if (dynamic_cast<DragDropExercise*>(&exercise)) {
-    std::vector<Node*> items, targets;
-    for (unsigned i = 0; exercise.child(numbered("drag", i)) && exercise.child(numbered("drop", i)); ++i) {
-      items.push_back(exercise.child(numbered("drag", i)));
-      targets.push_back(exercise.child(numbered("drop", i)));
+void KioskPupil::planExercise(const TreeScan& scan, Clip& exercise) {
+  std::vector<Node*> items, targets;
+  for (const ChildNeed& c : scan.contractOf(exercise)->children)
+    if (c.control == Control::Drag && exercise.child(c.name) && exercise.child(c.partner)) {
+      items.push_back(exercise.child(c.name));
+      targets.push_back(exercise.child(c.partner));
     }
+  Node* check = scan.control(exercise, Control::Check);
+  if (!items.empty()) {
     if (items.size() >= 2) push(Step::Kind::Drag, items[0], targets[1]);
-    push(Step::Kind::Click, exercise.child("checkBtn"));
+    push(Step::Kind::Click, check);
     push(Step::Kind::CloseOverlays, &exercise);
     for (std::size_t i = 0; i < items.size(); ++i) push(Step::Kind::Drag, items[i], targets[i]);
-  } else if (dynamic_cast<FillInExercise*>(&exercise)) {
-    push(Step::Kind::Click, exercise.child("inPut0"));
+  } else if (Node* field = scan.control(exercise, Control::Type)) {
+    push(Step::Kind::Click, field);
     push(Step::Kind::Type, nullptr, nullptr, "zz");
-  } else if (dynamic_cast<ChoicePanel*>(&exercise)) {
+  } else {
     for (auto& c : exercise.children())
-      if (c->name().size() > 2 && c->name().starts_with("ch") && std::isdigit(static_cast<unsigned char>(c->name()[2])))
-        push(Step::Kind::Click, c.get());
+      if (scan.is(*c, Control::Choose)) push(Step::Kind::Click, c.get());
   }
-  push(Step::Kind::Click, exercise.child("checkBtn"));
+  push(Step::Kind::Click, check);
   push(Step::Kind::CloseOverlays, &exercise);
-  push(Step::Kind::Click, exercise.child("againBtn"));
+  push(Step::Kind::Click, scan.control(exercise, Control::TryAgain));
 }
 
 }  // namespace ebook

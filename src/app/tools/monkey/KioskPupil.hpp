@@ -34,9 +34,9 @@ class KioskPupil {
     std::string text;
     double ms = 0;
   };
-  std::string perform(Stage& stage, const Step& step);
+  std::string perform(Stage& stage, const TreeScan& scan, const Step& step);
   void planPage(const TreeScan& scan);
-  void planExercise(Clip& exercise);
+  void planExercise(const TreeScan& scan, Clip& exercise);
   void planUnitScreen(const TreeScan& scan);
   void planStart(Stage& stage, const TreeScan& scan);
   void push(Step::Kind kind, Node* node, Node* to = nullptr, std::string text = {}, double ms = 0);

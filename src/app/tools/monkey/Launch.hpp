@@ -37,6 +37,7 @@ class Launch {
   SoundBackend& backend_;
   std::unique_ptr<SoundSystem> inner_;
   std::unique_ptr<WatchedSound> sound_;
+  BookContracts contracts_;
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Invariants> invariants_;
   std::unique_ptr<TreeScan> scan_;

@@ -195,7 +195,7 @@ Node* RandomPupil::someClickable(const TreeScan& scan) {
   const auto& all = scan.clickables();
   if (all.empty()) return nullptr;
   Node* n = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(rng_)];
-  if (n->name() == "yes_mc" && uniform(0, 1) < 0.9) return nullptr;
+  if (scan.is(*n, Control::Quit) && uniform(0, 1) < 0.9) return nullptr;
   return n;
 }
 

@@ -3,11 +3,7 @@
 #include <algorithm>
 
 #include "app/tools/monkey/TreeScan.hpp"
-#include "exercises/DragDropExercise.hpp"
-#include "names/NumberedName.hpp"
 #include "platform/Stage.hpp"
-#include "shell/BookHost.hpp"
-#include "names/KindNames.hpp"
 
 namespace ebook {
 namespace {
@@ -21,21 +17,11 @@ T pick(const std::vector<T>& v, std::mt19937_64& rng) {
   return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
 }
 
-Node* exitDialog(const Stage& stage) {
+Node* exitDialog(const Stage& stage, const TreeScan& scan) {
   if (!stage.root()) return nullptr;
   for (auto& c : stage.root()->children())
-    if (kindOf(*c) == kinds::kExitDialog) return c.get();
+    if (scan.standsAs(*c, Standing::Dialog)) return c.get();
   return nullptr;
-}
-
-std::vector<Node*> numberedChildren(const Node& parent, const char* prefix) {
-  std::vector<Node*> out;
-  for (unsigned k = 0;; ++k) {
-    Node* n = parent.child(numbered(prefix, k));
-    if (!n) break;
-    out.push_back(n);
-  }
-  return out;
 }
 
 }  // namespace
@@ -56,55 +42,54 @@ std::string Steering::coverage() const {
 }
 
 Steering::Aim Steering::next(const Stage& stage, const TreeScan& scan, std::mt19937_64& rng) {
-  if (Node* dialog = exitDialog(stage)) {
-    Node* button = dialog->child(chance(rng, 0.97) ? "no_mc" : "yes_mc");
+  if (Node* dialog = exitDialog(stage, scan)) {
+    Node* button = scan.control(*dialog, chance(rng, 0.97) ? Control::Close : Control::Quit);
     if (button) return {Gesture::Click, button, nullptr, "answer the exit dialog"};
   }
   Clip* root = stage.root();
   if (!root) return {};
   if (root->currentFrame() == 1) {
-    Clip* intro = scan.firstOfKind(kinds::kIntro);
-    if (intro && intro->currentFrame() < introPlayFrame(*intro))
-      return {Gesture::Wait, nullptr, nullptr, "watch the intro",
-              (introPlayFrame(*intro) - intro->currentFrame()) * 1000.0 / stage.info().fps};
-    if (Node* play = intro ? intro->child("play_btn") : nullptr) return {Gesture::Click, play, nullptr, "play"};
+    Clip* intro = scan.firstWith(Control::Play);
+    if (!intro) return {};
+    const int playFrame = childWith(*scan.contractOf(*intro), Control::Play)->frames.first;
+    if (intro->currentFrame() < playFrame)
+      return {Gesture::Wait, nullptr, nullptr, "watch the intro", (playFrame - intro->currentFrame()) * 1000.0 / stage.info().fps};
+    if (Node* play = scan.control(*intro, Control::Play)) return {Gesture::Click, play, nullptr, "play"};
     return {};
   }
-  Clip* area = scan.firstOfKind(kinds::kUnitsArea);
-  if (area && area->currentFrame() == 1) return inMenu(scan, rng);
+  if (!scan.firstStanding(Standing::Pages)) return inMenu(scan, rng);
   return inUnit(scan, rng);
 }
 
 Steering::Aim Steering::inMenu(const TreeScan& scan, std::mt19937_64& rng) {
-  Clip* menu = scan.firstOfKind(kinds::kUnitMenu);
+  Clip* menu = scan.firstWith(Control::Open);
   if (!menu) return {};
   if (chance(rng, 0.05))
-    if (Node* home = menu->child("home_btn")) return {Gesture::Click, home, nullptr, "back to the start"};
-  const int fewest = *std::min_element(std::begin(unitVisits_), std::end(unitVisits_));
-  std::vector<int> candidates;
-  for (int u = 0; u < 4; ++u)
+    if (Node* home = scan.control(*menu, Control::Home)) return {Gesture::Click, home, nullptr, "back to the start"};
+  const auto units = scan.controls(*menu, Control::Open);
+  if (units.empty()) return {};
+  unitVisits_.resize(units.size());
+  const int fewest = *std::min_element(unitVisits_.begin(), unitVisits_.end());
+  std::vector<std::size_t> candidates;
+  for (std::size_t u = 0; u < units.size(); ++u)
     if (unitVisits_[u] == fewest) candidates.push_back(u);
-  const int unit = pick(candidates, rng);
+  const std::size_t unit = pick(candidates, rng);
   ++unitVisits_[unit];
   turnsInUnit_ = 0;
-  Node* button = menu->child(numbered("btn", unsigned(unit)));
-  return {Gesture::Press, button, nullptr, "open unit " + std::to_string(unit + 1)};
+  return {Gesture::Press, units[unit], nullptr, "open unit " + std::to_string(unit + 1)};
 }
 
 Steering::Aim Steering::inUnit(const TreeScan& scan, std::mt19937_64& rng) {
-  Clip* host = scan.firstOfKind(kinds::kUnitHost);
-  Node* home = host ? host->child("home_btn") : nullptr;
-  Clip* nav = host ? static_cast<BookHost*>(host)->loader() : nullptr;
+  Clip* nav = scan.firstStanding(Standing::Pages);
+  Node* home = nav && nav->parent() ? scan.control(*nav->parent(), Control::Home) : nullptr;
   if (!nav || ++turnsInUnit_ > kTurnsPerVisit) return {Gesture::Press, home, nullptr, "home to the units menu"};
   if (chance(rng, 0.4))
     if (auto aim = inExercise(scan, rng)) return *aim;
-  Node* next = nav->child("next_mc");
-  Node* back = nav->child("back_mc");
+  Node* next = scan.control(*nav, Control::Next);
+  Node* back = scan.control(*nav, Control::Back);
   const double roll = std::uniform_real_distribution<double>(0, 1)(rng);
-  if (roll < 0.1) {
-    Node* tab = nav->child(numbered("btn", unsigned(std::uniform_int_distribution<int>(0, 2)(rng))));
-    if (tab) return {Gesture::Press, tab, nullptr, "press a tab"};
-  }
+  if (const auto tabs = scan.controls(*nav, Control::Tab); roll < 0.1 && !tabs.empty())
+    return {Gesture::Press, pick(tabs, rng), nullptr, "press a tab"};
   if (roll < 0.2 && back && back->takesPointer()) return {Gesture::Click, back, nullptr, "turn back"};
   if (next && next->takesPointer()) return {Gesture::Click, next, nullptr, "turn the page"};
   return {Gesture::Press, home, nullptr, "home after the last page"};
@@ -117,15 +102,19 @@ std::optional<Steering::Aim> Steering::inExercise(const TreeScan& scan, std::mt1
     if (e->onStage() && e->visible()) shown.push_back(e);
   if (shown.empty()) return std::nullopt;
   Clip* exercise = pick(shown, rng);
-  const auto items = numberedChildren(*exercise, "drag");
-  const auto targets = numberedChildren(*exercise, "drop");
-  if (dynamic_cast<DragDropExercise*>(exercise) && !items.empty() && items.size() == targets.size() && chance(rng, 0.8)) {
+  std::vector<Node*> items, targets;
+  for (const ChildNeed& c : scan.contractOf(*exercise)->children)
+    if (c.control == Control::Drag && exercise->child(c.name) && exercise->child(c.partner)) {
+      items.push_back(exercise->child(c.name));
+      targets.push_back(exercise->child(c.partner));
+    }
+  if (!items.empty() && chance(rng, 0.8)) {
     const std::size_t i = std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(rng);
     Node* target = chance(rng, 0.7) ? targets[i] : pick(targets, rng);
     return Aim{Gesture::DragTo, items[i], target, "drag " + items[i]->name() + " to " + target->name()};
   }
-  const char* button = chance(rng, 0.8) ? "checkBtn" : "againBtn";
-  if (Node* b = exercise->child(button)) return Aim{Gesture::Click, b, nullptr, std::string("press ") + button};
+  if (Node* b = scan.control(*exercise, chance(rng, 0.8) ? Control::Check : Control::TryAgain))
+    return Aim{Gesture::Click, b, nullptr, "press " + b->name()};
   return std::nullopt;
 }
 

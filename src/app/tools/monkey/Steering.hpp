@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace ebook {
 
@@ -42,7 +43,7 @@ class Steering {
     std::set<int> seen;
   };
   std::map<std::string, Seen> pages_;
-  int unitVisits_[4] = {0, 0, 0, 0};
+  std::vector<int> unitVisits_;  // per unit of the menu
   int turnsInUnit_ = 0;
 };
 

@@ -1,20 +1,11 @@
 #include "app/tools/monkey/TreeScan.hpp"
 
-#include "exercises/ChoicePanel.hpp"
-#include "exercises/DragDropExercise.hpp"
-#include "exercises/FillInExercise.hpp"
-#include "pages/SubPageNavigator.hpp"
-#include "pages/TimedReturnClip.hpp"
-#include "pages/UnitNavigator.hpp"
 #include "platform/Stage.hpp"
-#include "names/KindNames.hpp"
 #include "platform/TextField.hpp"
-#include "readaloud/ReadAloudPanel.hpp"
-#include "shell/IntroClip.hpp"
 
 namespace ebook {
 
-TreeScan::TreeScan(const Stage& stage) {
+TreeScan::TreeScan(const Stage& stage, const BookContracts& contracts) : contracts_(contracts) {
   for (auto& child : stage.top().children()) visit(*child, child->visible());
 }
 
@@ -22,41 +13,64 @@ void TreeScan::visit(Node& node, bool shown) {
   nodes_.push_back(&node);
   if (shown && node.handCursor() && node.takesPointer()) clickables_.push_back(&node);
   if (TextField* field = node.asText(); field && field->isInput() && shown) inputs_.push_back(&node);
-  if (Clip* clip = node.asClip()) {
-    if (dynamic_cast<UnitNavigator*>(clip) || dynamic_cast<SubPageNavigator*>(clip)) navigators_.push_back(clip);
-    if (dynamic_cast<ReadAloudPanel*>(clip)) panels_.push_back(clip);
-    if (dynamic_cast<DragDropExercise*>(clip) || dynamic_cast<FillInExercise*>(clip) || dynamic_cast<ChoicePanel*>(clip))
-      exercises_.push_back(clip);
-    if (dynamic_cast<TimedReturnClip*>(clip)) timed_.push_back(clip);
+  if (const KindContract* k = contractOf(node)) {
+    Clip* clip = node.asClip();
+    bound_.push_back(clip);
+    timers_ += k->timers;
+    if (childWith(*k, Control::Next)) navigators_.push_back(clip);
+    if (childWith(*k, Control::Read)) readers_.push_back(clip);
+    if (childWith(*k, Control::Check)) exercises_.push_back(clip);
   }
   for (auto& child : node.children()) visit(*child, shown && child->visible());
+}
+
+const KindContract* TreeScan::contractOf(const Node& node) const {
+  const Clip* clip = const_cast<Node&>(node).asClip();
+  return clip && !clip->clipClass().kind.empty() ? contracts_.of(clip->className()) : nullptr;
+}
+
+std::vector<Node*> TreeScan::controls(const Node& clip, Control control) const {
+  std::vector<Node*> out;
+  if (const KindContract* k = contractOf(clip))
+    for (const ChildNeed& c : k->children)
+      if (Node* n = c.control == control ? clip.child(c.name) : nullptr) out.push_back(n);
+  return out;
+}
+
+Node* TreeScan::control(const Node& clip, Control control) const {
+  const auto all = controls(clip, control);
+  return all.empty() ? nullptr : all.front();
+}
+
+bool TreeScan::is(const Node& node, Control control) const {
+  const KindContract* k = node.parent() ? contractOf(*node.parent()) : nullptr;
+  if (!k) return false;
+  for (const ChildNeed& c : k->children)
+    if (c.control == control && c.name == node.name()) return true;
+  return false;
+}
+
+Clip* TreeScan::firstWith(Control control) const {
+  for (Clip* clip : bound_)
+    if (childWith(*contractOf(*clip), control)) return clip;
+  return nullptr;
+}
+
+Clip* TreeScan::firstStanding(Standing standing) const {
+  for (Clip* clip : bound_)
+    if (contractOf(*clip)->standing == standing) return clip;
+  return nullptr;
+}
+
+bool TreeScan::standsAs(const Node& node, Standing standing) const {
+  const KindContract* k = contractOf(node);
+  return k && k->standing == standing;
 }
 
 Clip* TreeScan::firstOfClass(const std::string& className) const {
   for (Node* n : nodes_)
     if (n->className() == className) return n->asClip();
   return nullptr;
-}
-
-Clip* TreeScan::firstOfKind(std::string_view kind) const {
-  for (Node* n : nodes_)
-    if (kindOf(*n) == kind) return n->asClip();
-  return nullptr;
-}
-
-std::string_view kindOf(const Node& node) {
-  const Clip* clip = const_cast<Node&>(node).asClip();
-  return clip ? std::string_view(clip->clipClass().kind) : std::string_view();
-}
-
-bool isOverlay(const Node& node) {
-  const std::string_view kind = kindOf(node);
-  return kind == kinds::kCorrectOverlay || kind == kinds::kWrongOverlay;
-}
-
-int introPlayFrame(const Clip& intro) {
-  ParamReader in(intro.clipClass());
-  return IntroClip::readParams(in).playFrame;
 }
 
 }  // namespace ebook
