@@ -544,8 +544,12 @@
       mod._ebook_frame(performance.now(), canvas.width, canvas.height);
       window.ebook.firstFrame = performance.now();
       performance.mark('ebook-first-frame');
-      // The browser shows the frame before the rest is read: past its next animation frame.
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      // The browser shows the frame before the rest is read: past its next animation frame, or a
+      // moment in a tab in the background, which has none.
+      await new Promise((resolve) => {
+        requestAnimationFrame(() => setTimeout(resolve, 0));
+        setTimeout(resolve, 100);
+      });
     }
     const rest = await boot.rest;
     if (!withBytes(rest, (data, n) => mod._ebook_load_rest(data, n))) throw new Error('the book cannot be read (book/book-rest.bin)');
