@@ -57,7 +57,7 @@ as_pupil=()
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   mkdir "$work/home"
   chown nobody:nogroup "$work/home"
-  as_pupil=(setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$work/home")
+  as_pupil=("$(command -v setpriv)" --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$work/home")
   chmod 755 "$work"
 fi
 fresh_cache() {  # fresh_cache DIR
