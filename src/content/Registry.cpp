@@ -3,11 +3,10 @@
 #include <memory>
 
 #include "exercises/ChoiceExercise.hpp"
-#include "exercises/CorrectOverlay.hpp"
 #include "exercises/DragDropExercise.hpp"
+#include "exercises/ExerciseOverlay.hpp"
 #include "exercises/FillInExercise.hpp"
 #include "exercises/SelectExercise.hpp"
-#include "exercises/WrongOverlay.hpp"
 #include "pages/SubPageNavigator.hpp"
 #include "pages/TimedReturnClip.hpp"
 #include "pages/UnitNavigator.hpp"
@@ -50,14 +49,26 @@ ClipRegistry::Kind kindOf(std::string_view name) {
   return kind;
 }
 
-// A kind with no behaviour of its own, whose children another kind drives and declares.
-ClipRegistry::Kind drivenKind(std::string_view name, KindContract (*contract)()) {
+// A kind without parameters, made by `make`, with the contract `contract` gives.
+ClipRegistry::Kind fixedKind(std::string_view name, ClipRegistry::Factory make, std::function<KindContract()> contract) {
   ClipRegistry::Kind kind;
   kind.name = std::string(name);
-  kind.make = [](Stage& stage, const ClipClass& cls) { return std::make_shared<Clip>(stage, cls); };
+  kind.make = std::move(make);
   kind.schema = [](ParamReader&) {};
-  kind.contract = [contract](const ClipClass&) { return contract(); };
+  kind.contract = [contract = std::move(contract)](const ClipClass&) { return contract(); };
   return kind;
+}
+
+// A kind with no behaviour of its own, whose children another kind drives and declares.
+ClipRegistry::Kind drivenKind(std::string_view name, KindContract (*contract)()) {
+  return fixedKind(name, [](Stage& stage, const ClipClass& cls) { return std::make_shared<Clip>(stage, cls); }, contract);
+}
+
+// One behaviour for the overlays of both verdicts.
+ClipRegistry::Kind overlayKind(std::string_view name, Verdict verdict) {
+  return fixedKind(
+      name, [verdict](Stage& stage, const ClipClass& cls) { return std::make_shared<ExerciseOverlay>(stage, cls, verdict); },
+      [verdict] { return ExerciseOverlay::contract(verdict); });
 }
 
 }  // namespace
@@ -76,8 +87,8 @@ ClipRegistry makeRegistry() {
   r.add(kindOf<ReadAloudPanel>(kinds::kReadAloudPanel));
   r.add(kindOf<WorkbookPanel>(kinds::kWorkbookPanel));
   r.add(kindOf<WordReader>(kinds::kWordReader));
-  r.add(kindOf<CorrectOverlay>(kinds::kCorrectOverlay));
-  r.add(kindOf<WrongOverlay>(kinds::kWrongOverlay));
+  r.add(overlayKind(kinds::kCorrectOverlay, Verdict::Right));
+  r.add(overlayKind(kinds::kWrongOverlay, Verdict::Wrong));
   r.add(kindOf<DragDropExercise>(kinds::kDragDrop));
   r.add(kindOf<FillInExercise>(kinds::kFillIn));
   r.add(kindOf<ChoiceExercise>(kinds::kChoice));

@@ -7,6 +7,8 @@
 namespace ebook {
 namespace {
 
+constexpr ExerciseLooks kLooks{WrongFrame::TryCount, WhenSolved::Inert, AfterTryAgain::StateItHad};
+
 std::string areaName(unsigned question, unsigned choice) {
   return "ch" + std::to_string(question) + std::to_string(choice);
 }
@@ -57,8 +59,7 @@ ChoiceExercise::Row ChoiceExercise::readParams(ParamReader& in) {
 }
 
 KindContract ChoiceExercise::contract(const Row& row) {
-  // The check button keeps its state through try again.
-  KindContract c = exerciseContract("choice exercise", row.overlays, WhenSolved::Inert, AfterTryAgain::StateItHad);
+  KindContract c = exerciseContract("choice exercise", row.overlays, kLooks);
   for (unsigned q = 1; q <= row.rightAns.size(); ++q)
     for (unsigned k = 1; k <= row.choices; ++k) {
       c.children.push_back({areaName(q, k), ChildSort::Element, FrameSpan::only(1), Control::Choose});
@@ -69,20 +70,13 @@ KindContract ChoiceExercise::contract(const Row& row) {
 }
 
 ChoiceExercise::ChoiceExercise(Stage& stage, const ClipClass& cls, Row row)
-    : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
+    : Exercise(stage, cls, row.overlays, kLooks.wrongFrame),
+      row_(std::move(row)),
+      numOfQuestion(static_cast<unsigned>(row_.rightAns.size())),
+      numOfChoices(row_.choices),
+      rightAns(row_.rightAns) {}
 
-void ChoiceExercise::enteredFrame(int frame) {
-  if (frame != 1) return;
-  stop();
-  numOfQuestion = static_cast<unsigned>(row_.rightAns.size());
-  numOfChoices = row_.choices;
-  resetTryCount();
-  rightAns = row_.rightAns;
-  // The check button keeps its authored state, with no action, until the first choice is clicked.
-  init();
-}
-
-void ChoiceExercise::init() {
+void ChoiceExercise::setUpAnswers() {
   yourAns.assign(numOfQuestion, std::nullopt);
   for (unsigned q = 1; q <= numOfQuestion; ++q) {
     for (unsigned c = 1; c <= numOfChoices; ++c) {
@@ -95,7 +89,7 @@ void ChoiceExercise::init() {
     }
     creatSelectors(q);
   }
-  createRefreshBtn();
+  setTryAgain(Liveness::Live);
 }
 
 void ChoiceExercise::creatSelectors(unsigned question) {
@@ -110,7 +104,7 @@ void ChoiceExercise::creatSelectors(unsigned question) {
 
 void ChoiceExercise::selectAnswer(const EventInfo& e) {
   stage().log().write("hiiii");
-  makeCheckLive();
+  setCheck(Liveness::Live);
   Node* area = e.currentTarget;
   const auto answer = readAreaName(area->name());
   if (!answer || answer->question < 1 || answer->question > numOfQuestion) return;
@@ -125,22 +119,21 @@ void ChoiceExercise::selectAnswer(const EventInfo& e) {
 }
 
 // A wrong answer stays recorded although its selector is hidden, so checking again fails again.
-void ChoiceExercise::finalResult(const EventInfo&) {
+bool ChoiceExercise::markAnswers() {
   bool allRight = true;
   for (unsigned k = 0; k < numOfQuestion; ++k) {
     if (yourAns[k] && *yourAns[k] == rightAns[k]) continue;
     allRight = false;
     hideSelector(k + 1);
   }
-  if (allRight) acceptAnswers(choiceAreas());
-  else numberOfTry();
+  return allRight;
 }
 
-void ChoiceExercise::PlayAgain(const EventInfo&) {
-  clearForTryAgain();
+void ChoiceExercise::lockAnswers() { lockChoices(choiceAreas()); }
+
+void ChoiceExercise::clearAnswers() {
+  setTryAgain(Liveness::Inert);
   removeAround();
-  // Set-up empties the answers, unlocks the choices and makes fresh hidden selectors.
-  init();
 }
 
 void ChoiceExercise::removeAround() {

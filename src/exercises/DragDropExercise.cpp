@@ -8,6 +8,7 @@ namespace ebook {
 namespace {
 
 enum class Look { Normal = 1, Placed = 2 };
+constexpr ExerciseLooks kLooks{WrongFrame::Second, WhenSolved::RunsNoHandler, AfterTryAgain::StateAfterSetUp};
 
 std::string itemName(unsigned i) { return "drag" + std::to_string(i); }
 std::string targetName(unsigned i) { return "drop" + std::to_string(i); }
@@ -26,8 +27,7 @@ DragDropExercise::Row DragDropExercise::readParams(ParamReader& in) {
 }
 
 KindContract DragDropExercise::contract(const Row& row) {
-  KindContract c = exerciseContract("drag-and-drop exercise", row.overlays, WhenSolved::RunsNoHandler, AfterTryAgain::StateAfterSetUp);
-  c.wrongFrame = WrongFrame::Second;
+  KindContract c = exerciseContract("drag-and-drop exercise", row.overlays, kLooks);
   for (unsigned i = 0; i < row.pairs; ++i) {
     ChildNeed item{itemName(i), ChildSort::Button, FrameSpan::only(1), Control::Drag};
     item.partner = targetName(i);
@@ -39,14 +39,7 @@ KindContract DragDropExercise::contract(const Row& row) {
 }
 
 DragDropExercise::DragDropExercise(Stage& stage, const ClipClass& cls, Row row)
-    : Clip(stage, cls), row_(std::move(row)), overlays_(*this, row_.overlays) {}
-
-void DragDropExercise::enteredFrame(int frame) {
-  if (frame != 1) return;
-  stop();
-  collectPairs();
-  init();
-}
+    : Exercise(stage, cls, row.overlays, kLooks.wrongFrame), row_(std::move(row)) {}
 
 // A pair with a missing child is left out; the book checker reports the missing name.
 void DragDropExercise::collectPairs() {
@@ -62,7 +55,12 @@ void DragDropExercise::collectPairs() {
   }
 }
 
-void DragDropExercise::init() {
+void DragDropExercise::makeCheckLive() {
+  wireCheck(Wiring::On);
+  if (Node* check = checkButton()) check->setHandCursor(true);
+}
+
+void DragDropExercise::setUpAnswers() {
   for (std::size_t i = 0; i < DragArr.size(); ++i) {
     DragItem& item = DragArr[i];
     item.xPos = item.node->x();
@@ -72,24 +70,16 @@ void DragDropExercise::init() {
     item.node->setPointerAsWhole(true);
     item.node->setHandCursor(true);
   }
-  if (Node* check = child(kCheckButton)) {
-    check->on(Event::Click, this, &DragDropExercise::checkWords);
-    check->setHandCursor(true);
-  }
-  if (Node* again = child(kTryAgainButton)) {
-    again->on(Event::Click, this, &DragDropExercise::playAgain);
-    again->setHandCursor(true);
-  }
+  makeCheckLive();
+  wireTryAgain(Wiring::On);
+  if (Node* again = tryAgainButton()) again->setHandCursor(true);
 }
 
 void DragDropExercise::dragObj(const EventInfo& e) {
   DragItem* item = itemOf(e.currentTarget);
   if (!item) return;
   currentObj = item;
-  if (Node* check = child(kCheckButton)) {
-    check->on(Event::Click, this, &DragDropExercise::checkWords);
-    check->setHandCursor(true);
-  }
+  makeCheckLive();
   stage().followPointer(*item->node);
   stage().onRelease(this, &DragDropExercise::dropObj);
   // The item keeps the record of its target until the release, which may put it back there.
@@ -152,7 +142,7 @@ bool DragDropExercise::onOwnTarget(std::size_t i) const {
   return DragArr[i].node->bounds(this).intersects(DropArr[i].node->bounds(this));
 }
 
-void DragDropExercise::checkWords(const EventInfo&) {
+bool DragDropExercise::markAnswers() {
   // A wrong item leaves its own target free and also the one it sat on, which is then empty.
   bool allRight = true;
   for (std::size_t i = 0; i < DragArr.size(); ++i) {
@@ -161,41 +151,27 @@ void DragDropExercise::checkWords(const EventInfo&) {
     DropArr[i].Balnk = true;
     allRight = false;
   }
-  if (!allRight) {
+  if (!allRight)
     for (std::size_t i = 0; i < DragArr.size(); ++i)
       if (!onOwnTarget(i)) show(DragArr[i].node, Look::Normal);
-    checkPostions();
-    return;
-  }
-  overlays_.showCorrect(Handler::of(this, &DragDropExercise::removegood));
-  if (Node* check = child(kCheckButton)) {
-    check->setHandCursor(false);
-    check->off(Event::Click, this, &DragDropExercise::checkWords);
-  }
+  return allRight;
+}
+
+void DragDropExercise::lockAnswers() {
+  if (Node* check = checkButton()) check->setHandCursor(false);
+  wireCheck(Wiring::Off);
   for (DragItem& item : DragArr) item.node->setTakesPointer(false);
 }
 
-void DragDropExercise::checkPostions() {
-  overlays_.showWrongFromFrame2(Handler::of(this, &DragDropExercise::removefeedBack));
-}
-
-void DragDropExercise::removefeedBack(const EventInfo&) { overlays_.closeWrong(); }
-
-void DragDropExercise::removegood(const EventInfo&) { overlays_.closeCorrect(); }
-
-void DragDropExercise::playAgain(const EventInfo&) {
-  if (Node* again = child(kTryAgainButton)) {
-    again->off(Event::Click, this, &DragDropExercise::playAgain);
-    again->setHandCursor(false);
-  }
-  if (Node* check = child(kCheckButton)) check->off(Event::Click, this, &DragDropExercise::checkWords);
+// The items are sent home now, so set-up saves the same home positions again; it frees every target.
+void DragDropExercise::clearAnswers() {
+  wireTryAgain(Wiring::Off);
+  if (Node* again = tryAgainButton()) again->setHandCursor(false);
+  wireCheck(Wiring::Off);
   for (DragItem& item : DragArr) {
     sendHome(item);
     item.node->setTakesPointer(true);
   }
-  overlays_.clearForTryAgain();
-  // The items are at home now, so set-up saves the same home positions again; it frees every target.
-  init();
 }
 
 DragDropExercise::DragItem* DragDropExercise::itemOf(const Node* node) {

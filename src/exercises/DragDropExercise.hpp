@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "exercises/ExerciseOverlays.hpp"
-#include "platform/Clip.hpp"
+#include "exercises/Exercise.hpp"
 
 namespace ebook {
 
 // A matching exercise: items `drag0`.. are dragged onto targets `drop0`..; item i belongs on target i.
 // A wrong check sends the wrong items home and shows the wrong overlay from frame 2; a right check
 // shows the correct overlay and locks the items until try again.
-class DragDropExercise : public Clip {
+class DragDropExercise : public Exercise {
  public:
   struct Row {
     unsigned pairs = 0;
@@ -20,9 +19,6 @@ class DragDropExercise : public Clip {
   static Row readParams(ParamReader& in);
   static KindContract contract(const Row& row);
   DragDropExercise(Stage& stage, const ClipClass& cls, Row row);
-
- protected:
-  void enteredFrame(int frame) override;
 
  private:
   struct DropTarget {
@@ -35,15 +31,14 @@ class DragDropExercise : public Clip {
     DropTarget* dropObj = nullptr;  // the target it sits on
   };
 
-  void init();
+  void prepare() override { collectPairs(); }
+  void setUpAnswers() override;  // init: the items wired at their homes, every target free
+  bool markAnswers() override;   // the wrong items home
+  void lockAnswers() override;
+  void clearAnswers() override;  // every item home with its normal look
+
   void dragObj(const EventInfo& e);
   void dropObj(const EventInfo& e);
-  void checkWords(const EventInfo& e);
-  void checkPostions();
-  void removefeedBack(const EventInfo& e);
-  void removegood(const EventInfo& e);
-  void playAgain(const EventInfo& e);
-
   void collectPairs();
   DragItem* itemOf(const Node* node);
   DropTarget* freeTargetUnder(const DragItem& item);
@@ -51,13 +46,13 @@ class DragDropExercise : public Clip {
   void sendHome(DragItem& item);  // home with the normal look
   void moveHome(DragItem& item);  // home, its target freed, look unchanged
   void placeOn(DragItem& item, DropTarget& target);
+  void makeCheckLive();
 
   Row row_;
   // Filled once per set-up and never resized, so the items' target pointers stay valid.
   std::vector<DragItem> DragArr;
   std::vector<DropTarget> DropArr;
   DragItem* currentObj = nullptr;
-  ExerciseOverlays overlays_;
 };
 
 }  // namespace ebook

@@ -21,12 +21,12 @@ void ExerciseOverlays::showCorrect(Handler close) {
   open(pair_.good, std::move(close), fullAnswer);
 }
 
-void ExerciseOverlays::showWrongFromFrame2(Handler close) {
-  this->close(feedBack);
-  if (auto overlay = open(pair_.wrong, std::move(close), feedBack)) overlay->playFrom(2);
-}
-
-void ExerciseOverlays::showWrongAtCount(Handler close) {
+void ExerciseOverlays::showWrong(WrongFrame frame, Handler close) {
+  if (frame == WrongFrame::Second) {
+    this->close(feedBack);
+    if (auto overlay = open(pair_.wrong, std::move(close), feedBack)) overlay->playFrom(2);
+    return;
+  }
   ++counter;
   this->close(feedBack);
   // The count has no upper bound; once it passes the overlay's last frame, the last frame is shown.

@@ -5,6 +5,7 @@
 
 #include "exercises/OverlayPair.hpp"
 #include "platform/Handler.hpp"
+#include "platform/KindContract.hpp"
 
 namespace ebook {
 
@@ -21,10 +22,9 @@ class ExerciseOverlays {
   ExerciseOverlays(Clip& exercise, OverlayPair pair);
 
   void showCorrect(Handler close);
-  // Drag-and-drop: every wrong check shows frame 2 with its sound.
-  void showWrongFromFrame2(Handler close);
-  // Fill-in, choice and select: the n-th wrong check since set-up or try again shows frame n + 1.
-  void showWrongAtCount(Handler close);
+  // The overlay shows its frame 2 with its sound at every wrong check, or (at the try count) frame
+  // n + 1 at the n-th wrong check since set-up or try again.
+  void showWrong(WrongFrame frame, Handler close);
 
   void closeCorrect() { close(fullAnswer); }
   void closeWrong() { close(feedBack); }

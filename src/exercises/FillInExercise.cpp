@@ -16,6 +16,8 @@ constexpr std::array<std::string_view, 19> kWideSpaces{
     "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
     "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
 
+constexpr ExerciseLooks kLooks{WrongFrame::TryCount, WhenSolved::TakesNoPointer, AfterTryAgain::StateAfterSetUp};
+
 std::string fieldName(std::size_t i) { return "inPut" + std::to_string(i); }
 
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -62,7 +64,7 @@ FillInExercise::Row FillInExercise::readParams(ParamReader& in) {
 }
 
 KindContract FillInExercise::contract(const Row& row) {
-  KindContract c = exerciseContract("fill-in exercise", row.overlays, WhenSolved::TakesNoPointer, AfterTryAgain::StateAfterSetUp);
+  KindContract c = exerciseContract("fill-in exercise", row.overlays, kLooks);
   for (std::size_t i = 0; i < row.answers.size(); ++i) {
     c.children.push_back({fieldName(i), ChildSort::Input, FrameSpan::only(1), Control::Type});
     c.children.back().whenSolved = WhenSolved::TakesNoTyping;
@@ -72,20 +74,12 @@ KindContract FillInExercise::contract(const Row& row) {
 }
 
 FillInExercise::FillInExercise(Stage& stage, const ClipClass& cls, Row row)
-    : Clip(stage, cls), row_(std::move(row)), overlays_(*this, row_.overlays) {}
+    : Exercise(stage, cls, row.overlays, kLooks.wrongFrame), row_(std::move(row)) {}
 
 std::string FillInExercise::trim(std::string_view text) {
   while (std::size_t n = leadingSpace(text)) text.remove_prefix(n);
   while (std::size_t n = trailingSpace(text)) text.remove_suffix(n);
   return std::string(text);
-}
-
-void FillInExercise::enteredFrame(int frame) {
-  if (frame != 1) return;
-  stop();
-  overlays_.resetCount();
-  collectFields();
-  init();
 }
 
 // A field with a missing name is left out; the book checker reports the missing name.
@@ -101,7 +95,7 @@ void FillInExercise::collectFields() {
   }
 }
 
-void FillInExercise::init() {
+void FillInExercise::setUpAnswers() {
   for (TextField* field : wordArr) {
     field->setInput(true);
     field->on(Event::FocusIn, this, &FillInExercise::onFocusIn);
@@ -110,20 +104,20 @@ void FillInExercise::init() {
     field->setText("");
   }
   if (!wordArr.empty()) stage().setFocus(wordArr.front());
-  if (Node* check = child(kCheckButton)) {
-    check->on(Event::Click, this, &FillInExercise::checkWords);
+  wireCheck(Wiring::On);
+  if (Node* check = checkButton()) {
     check->setTakesClicks(Node::Clicks::Taken);
     check->setHandCursor(true);
   }
-  if (Node* again = child(kTryAgainButton)) {
-    again->on(Event::Click, this, &FillInExercise::playAgain);
+  wireTryAgain(Wiring::On);
+  if (Node* again = tryAgainButton()) {
     again->setTakesPointer(true);
     again->setHandCursor(true);
   }
 }
 
 void FillInExercise::onFocusIn(const EventInfo&) {
-  if (Node* check = child(kCheckButton)) {
+  if (Node* check = checkButton()) {
     check->setHandCursor(true);
     check->setTakesClicks(Node::Clicks::Taken);
   }
@@ -132,54 +126,37 @@ void FillInExercise::onFocusIn(const EventInfo&) {
 // White space inside the answer stays and makes it wrong; only case and the ends are forgiven.
 bool FillInExercise::isRight(std::size_t i) const { return trim(lowerCase(wordArr[i]->text())) == answerArr[i]; }
 
-void FillInExercise::checkWords(const EventInfo&) {
+bool FillInExercise::markAnswers() {
   bool allRight = true;
   for (std::size_t i = 0; i < wordArr.size(); ++i) {
     if (isRight(i)) continue;
     allRight = false;
     wordArr[i]->setText("");
   }
-  if (!allRight) {
-    fillTextfeild();
-    return;
-  }
-  Node* again = child(kTryAgainButton);
+  return allRight;
+}
+
+// A locked field takes no typing even if it keeps the keyboard focus, since it is not selectable.
+void FillInExercise::lockAnswers() {
+  Node* again = tryAgainButton();
   if (again) again->setVisible(true);
-  overlays_.showCorrect(Handler::of(this, &FillInExercise::removegood));
-  if (Node* check = child(kCheckButton)) check->setTakesClicks(Node::Clicks::Refused);
+  if (Node* check = checkButton()) check->setTakesClicks(Node::Clicks::Refused);
   if (again) {
     again->setTakesPointer(true);
     again->setHandCursor(true);
   }
-  lockFields();
-}
-
-// A locked field takes no typing even if it keeps the keyboard focus, since it is not selectable.
-void FillInExercise::lockFields() {
   for (TextField* field : wordArr) {
     field->setSelectable(false);
     field->off(Event::FocusIn, this, &FillInExercise::onFocusIn);
   }
 }
 
-void FillInExercise::fillTextfeild() {
-  overlays_.showWrongAtCount(Handler::of(this, &FillInExercise::removeFeedback));
-}
-
-void FillInExercise::removeFeedback(const EventInfo&) { overlays_.closeWrong(); }
-
-void FillInExercise::removegood(const EventInfo&) { overlays_.closeCorrect(); }
-
-void FillInExercise::playAgain(const EventInfo&) {
-  if (Node* check = child(kCheckButton)) {
-    check->setVisible(true);
-    check->off(Event::Click, this, &FillInExercise::checkWords);
-    check->setTakesClicks(Node::Clicks::Taken);
-  }
-  if (Node* again = child(kTryAgainButton)) again->off(Event::Click, this, &FillInExercise::playAgain);
-  overlays_.clearForTryAgain();
-  // Set-up empties every field, makes it selectable and puts the focus back in the first one.
-  init();
+// Set-up then empties every field, makes it selectable and puts the focus back in the first one.
+void FillInExercise::clearAnswers() {
+  if (Node* check = checkButton()) check->setVisible(true);
+  wireCheck(Wiring::Off);
+  if (Node* check = checkButton()) check->setTakesClicks(Node::Clicks::Taken);
+  wireTryAgain(Wiring::Off);
 }
 
 }  // namespace ebook

@@ -4,14 +4,15 @@
 
 namespace ebook {
 
-KindContract exerciseContract(std::string role, const OverlayPair& overlays, WhenSolved solved, AfterTryAgain afterTryAgain) {
+KindContract exerciseContract(std::string role, const OverlayPair& overlays, const ExerciseLooks& looks) {
   KindContract c;
   c.role = std::move(role);
   c.standing = Standing::Page;
   c.children = {{kCheckButton, ChildSort::Element, FrameSpan::only(1), Control::Check},
                 {kTryAgainButton, ChildSort::Element, FrameSpan::only(1), Control::TryAgain}};
-  c.children.front().whenSolved = solved;
-  c.children.front().afterTryAgain = afterTryAgain;
+  c.children.front().whenSolved = looks.checkWhenSolved;
+  c.children.front().afterTryAgain = looks.checkAfterTryAgain;
+  c.wrongFrame = looks.wrongFrame;
   c.uses = {{overlays.good, "correct overlay"}, {overlays.wrong, "wrong overlay"}};
   return c;
 }

@@ -23,8 +23,12 @@ inline constexpr const char* kCheckButton = "checkBtn";
 inline constexpr const char* kTryAgainButton = "againBtn";
 
 // What every exercise expects: its two buttons, its overlays, a page to stand on.
-// A solved exercise leaves its check button `solved`; try again brings back its state after set-up
-// or leaves it as it was.
-KindContract exerciseContract(std::string role, const OverlayPair& overlays, WhenSolved solved, AfterTryAgain afterTryAgain);
+// How a kind's check button and wrong overlay behave, for its contract.
+struct ExerciseLooks {
+  WrongFrame wrongFrame = WrongFrame::TryCount;
+  WhenSolved checkWhenSolved = WhenSolved::Inert;
+  AfterTryAgain checkAfterTryAgain = AfterTryAgain::StateAfterSetUp;
+};
+KindContract exerciseContract(std::string role, const OverlayPair& overlays, const ExerciseLooks& looks);
 
 }  // namespace ebook

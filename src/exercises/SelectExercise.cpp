@@ -11,6 +11,8 @@ namespace {
 
 enum class Look { Clear = 1, Selected = 2 };
 
+constexpr ExerciseLooks kLooks{WrongFrame::TryCount, WhenSolved::Inert, AfterTryAgain::StateItHad};
+
 std::string choiceName(unsigned i) { return "ch" + std::to_string(i); }
 
 void show(Clip* choice, Look look) {
@@ -37,8 +39,7 @@ SelectExercise::Row SelectExercise::readParams(ParamReader& in) {
 }
 
 KindContract SelectExercise::contract(const Row& row) {
-  // The check button keeps its state through try again.
-  KindContract c = exerciseContract("select exercise", row.overlays, WhenSolved::Inert, AfterTryAgain::StateItHad);
+  KindContract c = exerciseContract("select exercise", row.overlays, kLooks);
   for (unsigned k = 1; k <= row.choices; ++k) {
     c.children.push_back({choiceName(k), ChildSort::Button, FrameSpan::only(1), Control::Choose});
     c.children.back().whenSolved = WhenSolved::TakesNoPointer;
@@ -53,22 +54,18 @@ KindContract SelectExercise::contract(const Row& row) {
 }
 
 SelectExercise::SelectExercise(Stage& stage, const ClipClass& cls, Row row)
-    : ChoicePanel(stage, cls, row.overlays), row_(std::move(row)) {}
+    : Exercise(stage, cls, row.overlays, kLooks.wrongFrame),
+      row_(std::move(row)),
+      numOfQuestion(row_.choices + 1),
+      rightAns(row_.rightAns) {}
 
-void SelectExercise::enteredFrame(int frame) {
-  if (frame != 1) return;
-  stop();
+void SelectExercise::prepare() {
   if (row_.setUpSound) stage().sound().play(std::string(media::kSelectSetUp));
-  numOfQuestion = row_.choices + 1;
-  rightAns = row_.rightAns;
-  resetTryCount();
   yourAns.clear();
   yourAns_ch.clear();
-  // The check button keeps its authored state, with no action, until the first choice is clicked.
-  init();
 }
 
-void SelectExercise::init() {
+void SelectExercise::setUpAnswers() {
   for (unsigned c = 1; c < numOfQuestion; ++c) {
     Node* node = child(choiceName(c));
     if (!node) continue;
@@ -76,7 +73,7 @@ void SelectExercise::init() {
     node->setHandCursor(true);
     node->setTakesPointer(true);
   }
-  createRefreshBtn();
+  setTryAgain(Liveness::Live);
 }
 
 // Clearing a choice makes the check button live just as selecting one does.
@@ -90,10 +87,10 @@ void SelectExercise::select(const EventInfo& e) {
     show(clicked, Look::Clear);
     std::erase(yourAns, clicked->name());
   }
-  makeCheckLive();
+  setCheck(Liveness::Live);
 }
 
-void SelectExercise::finalResult(const EventInfo&) {
+bool SelectExercise::markAnswers() {
   stage().log().write("hiii");
   bool allRight = true;
   for (const std::string& name : yourAns) {
@@ -108,22 +105,22 @@ void SelectExercise::finalResult(const EventInfo&) {
   // Counted before the wrong names are dropped, so a right set plus a wrong choice is wrong.
   if (yourAns.size() != rightAns.size()) allRight = false;
   yourAns = std::exchange(yourAns_ch, {});
-  if (allRight) {
-    const auto clips = choiceClips();
-    acceptAnswers({clips.begin(), clips.end()});
-    return;
-  }
-  numberOfTry();
-  for (const std::string& name : yourAns) show(choice(name), Look::Selected);
+  if (!allRight)
+    for (const std::string& name : yourAns) show(choice(name), Look::Selected);
+  return allRight;
 }
 
-void SelectExercise::PlayAgain(const EventInfo&) {
+void SelectExercise::lockAnswers() {
+  const auto clips = choiceClips();
+  lockChoices({clips.begin(), clips.end()});
+}
+
+void SelectExercise::clearAnswers() {
   stage().sound().stopAll();
   for (Clip* c : choiceClips()) show(c, Look::Clear);
-  clearForTryAgain();
+  setTryAgain(Liveness::Inert);
   yourAns.clear();
   yourAns_ch.clear();
-  init();
 }
 
 std::vector<Clip*> SelectExercise::choiceClips() const {

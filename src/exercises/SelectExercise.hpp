@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "exercises/ChoicePanel.hpp"
+#include "exercises/Exercise.hpp"
 
 namespace ebook {
 
 // A select exercise: choices `ch1`..`chM` toggle between frame 1 (not selected) and frame 2
 // (selected). A check is right exactly when the selected choices are the right ones; otherwise the
 // wrongly selected ones are cleared and the wrong overlay is shown at the try count.
-class SelectExercise : public ChoicePanel {
+class SelectExercise : public Exercise {
  public:
   struct Row {
     unsigned choices = 0;               // M
@@ -23,15 +23,14 @@ class SelectExercise : public ChoicePanel {
   static KindContract contract(const Row& row);
   SelectExercise(Stage& stage, const ClipClass& cls, Row row);
 
- protected:
-  void enteredFrame(int frame) override;
-  void finalResult(const EventInfo& e) override;
-  void PlayAgain(const EventInfo& e) override;
-
  private:
-  void init();
-  void select(const EventInfo& e);
+  void prepare() override;       // the set-up sound, nothing selected
+  void setUpAnswers() override;  // the choices wired; the check button as authored until a choice
+  bool markAnswers() override;   // the wrong choices cleared, the right ones left selected
+  void lockAnswers() override;
+  void clearAnswers() override;  // every choice cleared
 
+  void select(const EventInfo& e);
   std::vector<Clip*> choiceClips() const;
   Clip* choice(const std::string& name) const;
   bool isRight(const std::string& name) const;
