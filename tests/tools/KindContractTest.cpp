@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/tools/check/BookCheck.hpp"
 #include "content/BookContracts.hpp"
 #include "platform/Clip.hpp"
 #include "platform/ScriptedSession.hpp"
@@ -95,6 +96,38 @@ TEST(KindContract, AWordReaderPlaysTheFilesItsContractNames) {
       EXPECT_EQ(session.sound().playedPaths(), std::vector<std::string>{s.path({})}) << row.className << " " << s.child;
     }
   }
+}
+
+// A kind the e-book does not have, added with its behaviour, its (empty) schema and its contract: the
+// checker checks its classes by that contract with nothing else changed.
+class Lamp : public Clip {
+ public:
+  using Clip::Clip;
+  static KindContract contract() {
+    KindContract c;
+    c.role = "lamp";
+    c.leastFrames = 2;
+    c.framesWhy = "off and on";
+    c.children.push_back({"switch", ChildSort::Button, FrameSpan::every(), Control::Read});
+    return c;
+  }
+};
+
+TEST(KindContract, ANewKindIsCheckedByItsContractAlone) {
+  ClipRegistry registry = makeRegistry();
+  registry.add({"lamp", [](Stage& s, const ClipClass& c) { return std::make_shared<Lamp>(s, c); }, [](ParamReader&) {},
+                [](const ClipClass&) { return Lamp::contract(); }});
+  Book book = test::sampleBook();
+  ClipClass lamp;
+  lamp.name = "DeskLamp";
+  lamp.kind = "lamp";
+  lamp.pos = {"clips/lamp.yaml", 1, 1};
+  book.library.add(lamp);
+  std::string problems;
+  for (const check::Problem& p : check::checkBook(book, registry, false).problems) problems += p.str() + "\n";
+  EXPECT_EQ(problems,
+            "clips/lamp.yaml:1:1: lamp DeskLamp has 1 frame; it needs at least 2 (off and on)\n"
+            "clips/lamp.yaml:1:1: lamp DeskLamp has no switch on frame 1\n");
 }
 
 }  // namespace
