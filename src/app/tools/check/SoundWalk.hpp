@@ -39,8 +39,8 @@ class SoundWalk {
   void visitComponent(Node& node, const KindContract& contract, const std::string& where);
   void checkStanding(const Clip& nav, Node& node, const KindContract& contract);
   void visitSpeaker(const Clip& nav, const Speaker& speaker, const std::string& page);
-  // The sounds `contract` plays for the clip `node`: those of the clip itself (`ofClip`), those of
-  // its children, or both. `where` ends every requester's description.
+  // The sounds `contract` plays for the clip `node`: those of the clip itself (at `ownPos`), those
+  // of its children, or both. `where` ends every requester's description.
   enum class Which { Own, Children, Both };
   void addSounds(Node& node, const KindContract& contract, Which which, const SourcePos& ownPos, const std::string& who,
                  const std::string& where);
