@@ -120,5 +120,30 @@ TEST_F(InvariantsTest, AButtonStuckAtItsHoverScaleIsCaught) {
   EXPECT_EQ(l->afterStep().value_or(""), "exit_btn (Btn) rests at scale 1.100000 with the pointer off it");
 }
 
+// The exercise checks follow the kind's contract: a drag-and-drop exercise's wrong overlay shows its
+// frame 2 at every wrong check.
+TEST(ExerciseInvariants, AWrongOverlayOnAnotherFrameThanItsContractSaysIsCaught) {
+  RecordingBackend backend;
+  Launch l(test::sampleBook(), test::registry(), backend, Bounds{});
+  auto exercise = l.stage().create("Symbol54copy_314");
+  ASSERT_TRUE(exercise);
+  exercise->setPosition({532, 260});  // its overlays stand at its (-532, -260), on the stage
+  l.stage().top().addChild(exercise);
+  ASSERT_FALSE(l.afterStep());
+  Node& check = *exercise->child("checkBtn");
+  {
+    Stage::Operation op(l.stage());
+    EventInfo info;
+    info.target = &check;
+    check.dispatch(Event::Click, info);
+  }
+  Clip* overlay = nullptr;
+  for (auto& c : exercise->children())
+    if (c->className() == "Wrong2a") overlay = c->asClip();
+  ASSERT_TRUE(overlay);
+  overlay->showFrame(3);
+  EXPECT_EQ(l.afterStep().value_or(""), "wrong overlay of Symbol54copy_314 shows frame 3 at wrong check 1, not frame 2");
+}
+
 }  // namespace
 }  // namespace ebook
