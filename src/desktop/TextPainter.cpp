@@ -55,6 +55,11 @@ double stretchedMaskScale(const cairo_matrix_t& m) {
 }
 
 std::size_t byteIndex(const std::string& s, std::size_t codePoint) { return utf8::byteOffset(s, codePoint); }
+
+template <class T>
+void appendBytes(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
 }  // namespace
 
 struct TextPainter::Layout {
@@ -98,13 +103,29 @@ TextPainter::~TextPainter() {
   g_object_unref(context_);
 }
 
+// Taken several times a frame for every text shown: numbers go in as their bytes, not as decimals.
 std::string TextPainter::keyOf(const TextSpec& spec) {
   const TextStyle& s = spec.style;
-  std::string key = spec.value;
+  std::string key;
+  key.reserve(spec.value.size() + s.font.size() + 2 + 3 * sizeof(double) + 3);
+  key += spec.value;
   key += '\0';
-  key += s.font + '\0' + std::to_string(s.size) + (s.bold ? "b" : "n") + std::to_string(int(s.align)) + ' ' +
-         std::to_string(s.wrapWidth) + ' ' + std::to_string(s.lineSpacing) + (spec.input ? "i" : "s");
+  key += s.font;
+  key += '\0';
+  appendBytes(key, s.size);
+  appendBytes(key, s.bold);
+  appendBytes(key, s.align);
+  appendBytes(key, s.wrapWidth);
+  appendBytes(key, s.lineSpacing);
+  appendBytes(key, spec.input);
   return key;
+}
+
+std::string TextPainter::maskId(const std::string& key, double scale) {
+  std::string id = key;
+  id += '\0';
+  appendBytes(id, scale);
+  return id;
 }
 
 std::uint64_t TextPainter::lookOf(const TextSpec& spec) {
@@ -257,7 +278,7 @@ TextPainter::MaskArea TextPainter::visiblePart(const MaskArea& whole, int x, int
 // A text seen once (most of a new page) does not keep its mask; one drawn again does.
 const TextPainter::Mask& TextPainter::maskOnSecondSight(const std::string& key, const Layout& l, double scale,
                                                         std::unique_ptr<Mask>& once) {
-  const std::string id = key + '\0' + std::to_string(scale);
+  const std::string id = maskId(key, scale);
   if (masks_.contains(id) || !seenOnce_.insert(id).second) return mask(key, l, scale, false);
   once = makeMask(l, scale, false, maskArea(l, scale));
   return *once;
@@ -336,7 +357,7 @@ std::unique_ptr<TextPainter::Mask> TextPainter::makeMask(const Layout& l, double
 }
 
 const TextPainter::Mask& TextPainter::mask(const std::string& key, const Layout& l, double scale, bool outlines) {
-  std::unique_ptr<Mask>& slot = masks_[key + '\0' + std::to_string(scale)];
+  std::unique_ptr<Mask>& slot = masks_[maskId(key, scale)];
   if (!slot) {
     slot = makeMask(l, scale, outlines, maskArea(l, scale));
     maskBytes_ += slot->bytes;

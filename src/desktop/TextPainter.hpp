@@ -70,6 +70,7 @@ class TextPainter {
   MaskArea visiblePart(const MaskArea& whole, int x, int y) const;
   std::unique_ptr<Mask> makeMask(const Layout& l, double scale, bool outlines, const MaskArea& area) const;
   static std::string keyOf(const TextSpec& spec);
+  static std::string maskId(const std::string& key, double scale);
 
   PangoContext* context_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
