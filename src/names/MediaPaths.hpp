@@ -25,6 +25,12 @@ inline constexpr std::string_view kPageTurn = "AllUn/effect/button.mp3";
 inline constexpr std::string_view kInnerPageTurn = "sounds/effect/button.mp3";  // outside AllUn, as written
 inline constexpr std::string_view kTrue = "AllUn/effect/true.mp3";
 inline constexpr std::string_view kFalse = "AllUn/effect/false.mp3";
+// The short effects, as against narration.
+inline bool isEffect(std::string_view path) {
+  for (std::string_view effect : {kPop, kPageTurn, kInnerPageTurn, kTrue, kFalse})
+    if (path == effect) return true;
+  return false;
+}
 inline constexpr std::string_view kSelectSetUp = "contents/mainScenes/units/unit2/sounds/sound/word9.mp3";
 
 inline std::string unitTitle(unsigned unit) { return join({"AllUn/un", unit, "/sounds/unit", unit, ".mp3"}); }

@@ -1,7 +1,7 @@
 #include "app/tools/monkey/RecordingBackend.hpp"
 
-#include <cstdint>
-
+#include "names/MediaPaths.hpp"
+#include "platform/Hash.hpp"
 #include "platform/RecordingSound.hpp"
 
 namespace ebook {
@@ -12,12 +12,11 @@ std::unique_ptr<SoundSystem> RecordingBackend::open(std::function<double()> cloc
   return sound;
 }
 
-// A hash that is the same on every run (std::hash need not be). Effects are short, narrations long.
+// Lengths from a hash that is the same on every run (std::hash need not be). Effects are short,
+// narrations long.
 void RecordingBackend::beforePlay(const std::string& path) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : path) h = (h ^ c) * 1099511628211ull;
-  const bool effect = path.find("effect/") != std::string::npos;
-  if (current_) current_->setLengthMs(path, effect ? 200.0 + double(h % 1300) : 500.0 + double(h % 19500));
+  const std::uint64_t h = hashOf(path);
+  if (current_) current_->setLengthMs(path, media::isEffect(path) ? 200.0 + double(h % 1300) : 500.0 + double(h % 19500));
 }
 
 }  // namespace ebook
