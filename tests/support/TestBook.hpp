@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/BookRows.hpp"
+#include "support/BookRows.hpp"
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
 #include "support/YamlBook.hpp"

@@ -17,7 +17,7 @@
 
 namespace ebook {
 
-// A class of a book with its kind's parameters, as the tools read them from the book.
+// A class of a book with its kind's parameters, as tests read them from the book.
 template <typename Params>
 struct BookRow {
   std::string className;
