@@ -45,12 +45,12 @@ void paintImage(cairo_t* cr, cairo_surface_t* img, double alpha) {
 
 // A picture on whole pixels at its own size is copied; any other is resampled over whole rows of its
 // box (see RowWindows.hpp) into a temporary surface, then copied.
-void drawImage(cairo_t* cr, cairo_surface_t* img, const ImageSpec& spec, double alpha, int outputWidth, int outputHeight) {
+void drawImage(cairo_t* cr, cairo_surface_t* img, const Rect& local, double alpha, int outputWidth, int outputHeight) {
   const double w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
   cairo_matrix_t place;  // the picture's pixels to output pixels
   cairo_get_matrix(cr, &place);
-  cairo_matrix_translate(&place, spec.box.left, spec.box.top);
-  if (spec.box.width() > 0 && spec.box.height() > 0) cairo_matrix_scale(&place, spec.box.width() / w, spec.box.height() / h);
+  cairo_matrix_translate(&place, local.left, local.top);
+  cairo_matrix_scale(&place, local.width() / w, local.height() / h);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   const bool copied = place.xx == 1 && place.yy == 1 && place.xy == 0 && place.yx == 0 &&
@@ -147,6 +147,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   std::swap(shown_, next_);
   text_->endFrame();
   shapes_.endFrame();
+  images_.endFrame();
   return drawn;
 }
 
@@ -258,8 +259,12 @@ void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) 
   switch (item.kind) {
     case NodeKind::Shape: shapes_.draw(cr, static_cast<const ShapeNode*>(item.node)->spec(), alpha, stillSinceShown(item)); break;
     case NodeKind::Image: {
-      const auto* node = static_cast<const ImageNode*>(item.node);
-      if (cairo_surface_t* img = images_.get(node->spec().source)) drawImage(cr, img, node->spec(), alpha, width_, height_);
+      const ImageSpec& spec = static_cast<const ImageNode*>(item.node)->spec();
+      const auto local = images_.localBox(spec);
+      // Decoded at the pixels it covers on the screen, so a large photo shown small takes little memory.
+      const PictureSize drawn{std::llround(std::ceil(local ? local->width() * std::hypot(item.m.a, item.m.b) : 0)),
+                              std::llround(std::ceil(local ? local->height() * std::hypot(item.m.c, item.m.d) : 0))};
+      if (cairo_surface_t* img = local ? images_.get(spec.source, drawn) : nullptr) drawImage(cr, img, *local, alpha, width_, height_);
       break;
     }
     case NodeKind::Text: {

@@ -59,13 +59,10 @@ Own ownOfText(const TextField& t, bool focused, TextPainter& text) {
 Own ownOfImage(const ImageNode& n, ImageCache& images) {
   const ImageSpec& spec = n.spec();
   Own o;
-  cairo_surface_t* img = images.get(spec.source);
-  if (!img) return o;
+  const auto local = images.localBox(spec);
+  if (!local) return o;
   o.primitives = 1;
-  o.local = spec.box.width() > 0 && spec.box.height() > 0
-                ? spec.box
-                : Rect::ofSize(spec.box.left, spec.box.top, cairo_image_surface_get_width(img),
-                               cairo_image_surface_get_height(img));
+  o.local = *local;
   o.look = std::hash<std::string>{}(spec.source);
   for (double v : {o.local.left, o.local.top, o.local.right, o.local.bottom}) o.look = mixDouble(o.look, v);
   return o;

@@ -47,11 +47,33 @@ std::optional<PictureSize> jpegSize(std::string_view b) {
   return std::nullopt;
 }
 
+// An SVG starts, after an optional byte-order mark, white space, an XML declaration, comments and a
+// doctype, with its <svg element; only the first kilobytes are looked at.
+bool looksLikeSvg(std::string_view b) {
+  b = b.substr(0, 64 << 10);
+  if (b.substr(0, 3) == "\xef\xbb\xbf") b.remove_prefix(3);
+  const auto svg = b.find("<svg");
+  if (svg == std::string_view::npos) return false;
+  const auto first = b.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && b[first] == '<';
+}
+
 }  // namespace
 
+PictureFormat pictureFormatOf(std::string_view bytes) {
+  if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return PictureFormat::Png;
+  if (bytes.substr(0, 3) == std::string_view("\xff\xd8\xff", 3)) return PictureFormat::Jpeg;
+  if (looksLikeSvg(bytes)) return PictureFormat::Svg;
+  return PictureFormat::Unknown;
+}
+
 std::optional<PictureSize> declaredPictureSize(std::string_view bytes) {
-  if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return pngSize(bytes);
-  if (bytes.substr(0, 3) == std::string_view("\xff\xd8\xff", 3)) return jpegSize(bytes);
+  switch (pictureFormatOf(bytes)) {
+    case PictureFormat::Png: return pngSize(bytes);
+    case PictureFormat::Jpeg: return jpegSize(bytes);
+    case PictureFormat::Svg:
+    case PictureFormat::Unknown: return std::nullopt;
+  }
   return std::nullopt;
 }
 
