@@ -177,6 +177,11 @@ Rect TextPainter::measure(const TextSpec& spec) {
   return translated(l.logical, layoutOrigin(spec, l));
 }
 
+Rect TextPainter::inkBox(const TextSpec& spec) {
+  const Layout& l = layout(spec);
+  return translated(l.ink, layoutOrigin(spec, l));
+}
+
 Rect TextPainter::paintBox(const TextSpec& spec) {
   const Layout& l = layout(spec);
   const Point at = layoutOrigin(spec, l);

@@ -35,6 +35,8 @@ class TextPainter {
 
   // The laid-out box of a text in its local space (for an input field, its box).
   Rect measure(const TextSpec& spec);
+  // The glyphs' ink of a text in its local space: what the eye sees of it.
+  Rect inkBox(const TextSpec& spec);
   // Everything a text may paint in its local space: glyph ink, its box, a caret.
   Rect paintBox(const TextSpec& spec);
   // Draws the text (an input field with its box, and its caret and selection when `editing` is set) with the cairo

@@ -65,6 +65,12 @@ bool Clip::isTimelineChild(const Node* node) const {
   return std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.node.lock().get() == node; });
 }
 
+const Placement* Clip::placementOf(const Node* node) const {
+  for (const Placed& p : placed_)
+    if (p.node.lock().get() == node) return p.placement;
+  return nullptr;
+}
+
 // The clips one entry built, children before their parents, waiting for their frame-1 scripts.
 struct Clip::Entry {
   std::vector<std::weak_ptr<Clip>> fresh;

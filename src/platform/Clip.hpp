@@ -37,6 +37,9 @@ class Clip : public Node {
 
   // Whether `node` is one of the children this clip's timeline placed (not one added by code).
   bool isTimelineChild(const Node* node) const;
+  // The placement a timeline child was built from (nullptr for a child added by code), so tools can
+  // point at the line of the book that made what they see.
+  const Placement* placementOf(const Node* node) const;
 
   const Palette* ownPalette() const override { return palette_; }
   void takePalette(const Palette& outer) override;

@@ -174,6 +174,8 @@ class MiniBook {
     c.head.push_back("narration:");
     for (int p = 1; p <= c.frames; ++p)
       if (nav.params.narrated(p)) c.head.push_back("  " + std::to_string(p) + ": \"Page " + std::to_string(p) + ".\"");
+    // The page covers the menu under it, as a book's pages do.
+    c.items.push_back("{frames: all, rect: {x: 0, y: 0, w: 1280, h: 720, fill: \"#ffffff\"}}");
     for (const char* control : {"next_mc", "back_mc", "btn0", "btn1", "btn2"}) c.items.push_back(button(control, "all"));
     c.items.push_back("{frames: 1, clip: " + page + "}");
     add(c);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/tools/check/BookCheck.hpp"
+#include "app/tools/check/ScreenChecks.hpp"
 #include "app/tools/cli/CommandLine.hpp"
 #include "content/Registry.hpp"
 #include "platform/BookLoader.hpp"
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
     std::cerr << "the book cannot be loaded\n";
     return 2;
   }
-  const auto result = ebook::check::checkBook(*book, registry, true);
+  auto result = ebook::check::checkBook(*book, registry, true);
+#ifdef EBOOK_CHECK_SCREENS
+  ebook::check::checkScreens(*book, registry, result.problems);
+#endif
 
   if (sounds) printSounds(result.sounds, std::cout);
   std::ostream& report = sounds ? std::cerr : std::cout;

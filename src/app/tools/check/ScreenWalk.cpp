@@ -1,0 +1,120 @@
+#include "app/tools/check/ScreenWalk.hpp"
+
+#include "content/BookRows.hpp"
+#include "desktop/CairoRenderer.hpp"
+#include "names/NumberedName.hpp"
+#include "pages/SubPageNavigator.hpp"
+#include "platform/Clip.hpp"
+#include "shell/UnitMenu.hpp"
+
+namespace ebook::check {
+namespace {
+
+// Long enough for the intro to reach the frame where it stops, and for tweens to end.
+constexpr double kIntroMs = 20000;
+constexpr double kSettleMs = 2500;
+constexpr double kStepMs = 40;
+
+template <class Visit>
+void eachDescendant(Node& node, Visit visit) {
+  for (const auto& c : std::vector<std::shared_ptr<Node>>(node.children())) {
+    visit(*c);
+    eachDescendant(*c, visit);
+  }
+}
+
+template <class T>
+T* findDescendant(Node& node, const std::function<bool(T&)>& wanted = [](T&) { return true; }) {
+  T* found = nullptr;
+  eachDescendant(node, [&](Node& n) {
+    auto* t = dynamic_cast<T*>(&n);
+    if (!found && t && wanted(*t)) found = t;
+  });
+  return found;
+}
+
+bool anythingPlays(Node& root) {
+  bool plays = false;
+  eachDescendant(root, [&](Node& n) { plays = plays || (n.asClip() && n.asClip()->playing()); });
+  return plays;
+}
+
+void pressAndClick(Stage& stage, Node& button) {
+  Stage::Operation op(stage);
+  EventInfo info;
+  info.target = &button;
+  button.dispatch(Event::Press, info);
+  button.dispatch(Event::Click, info);
+}
+
+}  // namespace
+
+ScreenWalk::ScreenWalk(const Book& book, const ClipRegistry& registry)
+    : book_(book), session_(book, registry), renderer_(std::make_unique<CairoRenderer>(session_.stage())) {}
+
+ScreenWalk::~ScreenWalk() = default;
+
+void ScreenWalk::settle() {
+  for (double t = 0; t < kSettleMs; t += kStepMs) session_.advance(kStepMs);
+}
+
+void ScreenWalk::run(const Visit& visit) {
+  Clip& root = session_.start();
+  for (double t = 0; t < kIntroMs && anythingPlays(root); t += kStepMs) session_.advance(kStepMs);
+  visit(session_.stage(), *renderer_, "the intro");
+  root.showFrame(2);
+  settle();
+  visit(session_.stage(), *renderer_, "the units menu");
+  const auto rows = navigatorRows(book_.library);
+  for (std::size_t k = 0; k < rows.size(); ++k) walkUnit(root, k, rows[k].className, visit);
+}
+
+// The unit opened from the menu as a pupil opens it, so the host and the page stand where they do in
+// the e-book; a navigator the menu does not open is shown on its own.
+void ScreenWalk::walkUnit(Clip& root, std::size_t unit, const std::string& navigatorClass, const Visit& visit) {
+  root.showFrame(2);
+  UnitMenu* menu = findDescendant<UnitMenu>(root);
+  Clip* area = menu && menu->parent() ? menu->parent()->asClip() : nullptr;
+  if (area) area->showFrame(1);
+  if (Node* button = menu ? menu->child(numbered("btn", unsigned(unit))) : nullptr) {
+    pressAndClick(session_.stage(), *button);
+    settle();
+  }
+  std::shared_ptr<Clip> alone;
+  Clip* nav = findDescendant<Clip>(root, [&](Clip& c) { return c.className() == navigatorClass; });
+  if (!nav && (alone = session_.stage().create(navigatorClass))) {
+    session_.stage().top().addChild(alone);
+    nav = alone.get();
+  }
+  if (!nav) return;
+  for (int page = 1; page <= nav->totalFrames(); ++page) {
+    nav->showFrame(page);
+    session_.advance(kStepMs);
+    walkPage(*nav, visit);
+  }
+  if (alone) session_.stage().top().removeChild(alone.get());
+  if (area) area->showFrame(1);
+}
+
+void ScreenWalk::walkPage(Clip& nav, const Visit& visit) {
+  const std::string page = "page " + std::to_string(nav.currentFrame()) + " of " + nav.className();
+  visit(session_.stage(), *renderer_, page);
+  std::vector<std::weak_ptr<Node>> inner;
+  eachDescendant(nav, [&](Node& n) {
+    if (dynamic_cast<SubPageNavigator*>(&n)) inner.push_back(n.weak_from_this());
+  });
+  for (const auto& weak : inner) {
+    auto node = weak.lock();
+    Clip* pages = node ? node->asClip() : nullptr;
+    if (!pages) continue;
+    const int home = pages->currentFrame();
+    for (int f = 1; f <= pages->totalFrames(); ++f) {
+      if (f == home) continue;
+      pages->showFrame(f);
+      visit(session_.stage(), *renderer_, page + ", inner page " + std::to_string(f) + " of " + pages->className());
+    }
+    pages->showFrame(home);
+  }
+}
+
+}  // namespace ebook::check

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ScriptedSession.hpp"
+
+namespace ebook {
+class CairoRenderer;
+}
+
+namespace ebook::check {
+
+// Shows, one after the other, the screens a pupil sees in the running book, drawn by the e-book's own
+// renderer (so texts are laid out with its font and measurer): the intro where it stops, the units
+// menu, every page of every unit navigator as the menu opens it, and on each page every inner page of
+// the sub-page navigators standing there.
+class ScreenWalk {
+ public:
+  ScreenWalk(const Book& book, const ClipRegistry& registry);
+  ~ScreenWalk();
+
+  // `where` names the screen for a message: "the intro", "page 5 of Unit2_A".
+  using Visit = std::function<void(Stage& stage, CairoRenderer& renderer, const std::string& where)>;
+  void run(const Visit& visit);
+
+ private:
+  void settle();
+  void walkUnit(Clip& root, std::size_t unit, const std::string& navigatorClass, const Visit& visit);
+  void walkPage(Clip& nav, const Visit& visit);
+
+  const Book& book_;
+  ScriptedSession session_;
+  std::unique_ptr<CairoRenderer> renderer_;
+};
+
+}  // namespace ebook::check
