@@ -57,16 +57,10 @@ const KindContract* SoundWalk::contractOf(const Node& node) const {
   return clip && !clip->clipClass().kind.empty() ? contracts_.of(node.className()) : nullptr;
 }
 
+// The placement the node was built from: matching by name would take an unnamed shape for an unnamed clip.
 const Placement* SoundWalk::placementOf(const Node& node) const {
   const Clip* parent = node.parent() ? node.parent()->asClip() : nullptr;
-  if (!parent || !parent->isTimelineChild(&node)) return nullptr;
-  for (const Layer& layer : parent->clipClass().layers)
-    for (const Placement& p : layer.items) {
-      if (!p.spans(parent->currentFrame()) || p.name != node.name()) continue;
-      auto* ref = std::get_if<ClipRef>(&p.content);
-      if (!ref || ref->className == node.className()) return &p;
-    }
-  return nullptr;
+  return parent ? parent->placementOf(&node) : nullptr;
 }
 
 SourcePos SoundWalk::posOf(const Node& node) const {
