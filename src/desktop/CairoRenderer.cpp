@@ -80,8 +80,10 @@ void drawImage(cairo_t* cr, cairo_surface_t* img, const Rect& local, double alph
 
 CairoRenderer::CairoRenderer(Stage& stage) : CairoRenderer(stage, std::make_shared<TextPainter>()) {}
 
-CairoRenderer::CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text)
-    : stage_(stage), text_(std::move(text)), images_(stage.book().dir) {
+CairoRenderer::CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text, std::ostream* pictureProblems)
+    : stage_(stage),
+      text_(std::move(text)),
+      images_(pictureProblems ? ImageCache(stage.book().dir, {}, *pictureProblems) : ImageCache(stage.book().dir)) {
   // The stage keeps the painter alive through its measurer, whatever happens to this renderer.
   stage_.setTextMeasurer([text = text_](const TextSpec& spec) { return text->measure(spec); });
 }

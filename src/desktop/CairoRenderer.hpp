@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -28,8 +29,9 @@ class CairoRenderer {
  public:
   explicit CairoRenderer(Stage& stage);
   // A renderer that lays its texts out with `text`, whose layouts and masks it shares (a book read
-  // again mostly shows the texts it showed before).
-  CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text);
+  // again mostly shows the texts it showed before). A picture that cannot be drawn is named on
+  // `pictureProblems` (nullptr: nowhere), once.
+  CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text, std::ostream* pictureProblems = &std::cerr);
   ~CairoRenderer();
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;

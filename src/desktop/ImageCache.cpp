@@ -1,7 +1,6 @@
 #include "desktop/ImageCache.hpp"
 
 #include <algorithm>
-#include <iostream>
 
 #include "platform/ErrorLine.hpp"
 #include "platform/SafeFile.hpp"
@@ -15,11 +14,6 @@ std::size_t surfaceBytes(cairo_surface_t* s) {
 }
 
 }  // namespace
-
-ImageCache::ImageCache(std::string bookDir, PictureLimits limits) : ImageCache(std::move(bookDir), limits, std::cerr) {}
-
-ImageCache::ImageCache(std::string bookDir, PictureLimits limits, std::ostream& problems)
-    : dir_(std::move(bookDir)), limits_(limits), problems_(&problems) {}
 
 ImageCache::~ImageCache() {
   for (auto& [path, entry] : images_) forget(entry);
@@ -116,7 +110,7 @@ void ImageCache::refuse(Entry& entry, const std::string& source, std::string pro
   forget(entry);
   entry.size.reset();
   entry.problem = std::move(problem);
-  writeErrorLine(*problems_, "picture " + source + " is not drawn: it " + entry.problem);
+  if (problems_) writeErrorLine(*problems_, "picture " + source + " is not drawn: it " + entry.problem);
 }
 
 void ImageCache::forget(Entry& entry) {

@@ -19,11 +19,12 @@ namespace ebook {
 
 // The pictures of the book (PNG, JPEG, SVG), each read once and decoded at the sizes it is drawn at,
 // kept by path within the limits above. A missing, broken, oversized or unsafe picture (a FIFO, a
-// device, a link out of the book) draws nothing, and one line on `problems` says why, once.
+// device, a link out of the book) draws nothing, and one line on `problems`, when given, says why, once.
 class ImageCache {
  public:
-  explicit ImageCache(std::string bookDir, PictureLimits limits = {});
-  ImageCache(std::string bookDir, PictureLimits limits, std::ostream& problems);
+  explicit ImageCache(std::string bookDir, PictureLimits limits = {}) : dir_(std::move(bookDir)), limits_(limits) {}
+  ImageCache(std::string bookDir, PictureLimits limits, std::ostream& problems)
+      : dir_(std::move(bookDir)), limits_(limits), problems_(&problems) {}
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
@@ -68,7 +69,7 @@ class ImageCache {
 
   std::string dir_;
   PictureLimits limits_;
-  std::ostream* problems_;
+  std::ostream* problems_ = nullptr;
   std::unordered_map<std::string, Entry> images_;
   std::size_t decodedBytes_ = 0;
   std::uint64_t uses_ = 0;

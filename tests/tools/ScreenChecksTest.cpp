@@ -98,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({text: {x: 300, y: 400, value: "Title", size: 40, color: "#222222"}})", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The overlays a check opens are looked at too: the wrong one at each frame, the correct one as well.
+TEST(ScreenChecks, LookAtTheOverlaysOfEveryExercise) {
+  MiniBook book = MiniBook::complete();
+  const std::string faint = R"({frames: 2, text: {x: 600, y: 300, value: "Well done", size: 28, color: "#dddddd"}})";
+  book.at("Good1a").items.push_back(faint);
+  const fs::path dir = fs::path(EBOOK_BINARY_DIR) / "tools-test" / "screens-overlay";
+  book.write(dir);
+  LoadResult loaded = loadBook(dir.string(), test::registry());
+  ASSERT_TRUE(loaded.book);
+  check::Problems problems;
+  check::checkScreens(*loaded.book, test::registry(), problems);
+  const auto found = problemsAtItems(book, {faint}, problems);
+  ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+  EXPECT_NE(found[0].find("text \"Well done\" has a contrast of 1.3:1 (#dddddd on #ffffff)"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].find("(the correct overlay of "), std::string::npos) << found[0];
+}
+
 TEST(ContrastRatio, FollowsTheWcagFormula) {
   struct Case {
     check::ShownColour a, b;

@@ -5,7 +5,7 @@
 #include "app/tools/check/ContrastCheck.hpp"
 #include "app/tools/check/LayoutCheck.hpp"
 #include "app/tools/check/ScreenWalk.hpp"
-#include "desktop/TextPainter.hpp"
+#include "desktop/CairoRenderer.hpp"
 
 namespace ebook::check {
 
@@ -13,10 +13,9 @@ void checkScreens(const Book& book, const ClipRegistry& registry, Problems& prob
   WorstProblems worst;
   LayoutCheck layout(worst);
   ContrastCheck contrast(worst);
-  TextPainter painter;
   ScreenWalk walk(book, registry);
   walk.run([&](Stage& stage, CairoRenderer& renderer, const std::string& where) {
-    const ScreenTexts screen(stage, painter);
+    const ScreenTexts screen(stage, *renderer.textPainter());
     const ScreenDrawing drawing(stage, renderer, screen);
     const Rect onStage = Rect::ofSize(0, 0, stage.info().width, stage.info().height);
     for (std::size_t i = 0; i < screen.texts().size(); ++i) {

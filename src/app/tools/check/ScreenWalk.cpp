@@ -1,7 +1,13 @@
 #include "app/tools/check/ScreenWalk.hpp"
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+#include "app/tools/check/BoundKinds.hpp"
 #include "content/BookRows.hpp"
 #include "desktop/CairoRenderer.hpp"
+#include "desktop/TextPainter.hpp"
 #include "names/NumberedName.hpp"
 #include "pages/SubPageNavigator.hpp"
 #include "platform/Clip.hpp"
@@ -33,6 +39,23 @@ T* findDescendant(Node& node, const std::function<bool(T&)>& wanted = [](T&) { r
   return found;
 }
 
+bool isExercise(Node& n) {
+  const Kind kind = kindOf(n);
+  return kind == Kind::DragDrop || kind == Kind::FillIn || kind == Kind::Choice || kind == Kind::Select;
+}
+
+// The overlay of `cls` an exercise opened, added by its code rather than its timeline.
+Clip* openedOverlay(Clip& exercise, const std::string& cls) {
+  for (const auto& c : exercise.children())
+    if (Clip* clip = c->asClip(); clip && clip->className() == cls && !exercise.isTimelineChild(clip)) return clip;
+  return nullptr;
+}
+
+std::string paramText(const Clip& clip, std::string_view name) {
+  const KindParam* p = clip.clipClass().param(name);
+  return p ? p->value.text : std::string();
+}
+
 bool anythingPlays(Node& root) {
   bool plays = false;
   eachDescendant(root, [&](Node& n) { plays = plays || (n.asClip() && n.asClip()->playing()); });
@@ -49,8 +72,9 @@ void pressAndClick(Stage& stage, Node& button) {
 
 }  // namespace
 
+// A picture that cannot be drawn is the picture check's problem, named there at its line.
 ScreenWalk::ScreenWalk(const Book& book, const ClipRegistry& registry)
-    : book_(book), session_(book, registry), renderer_(std::make_unique<CairoRenderer>(session_.stage())) {}
+    : book_(book), session_(book, registry), renderer_(std::make_unique<CairoRenderer>(session_.stage(), std::make_shared<TextPainter>(), nullptr)) {}
 
 ScreenWalk::~ScreenWalk() = default;
 
@@ -114,6 +138,52 @@ void ScreenWalk::walkPage(Clip& nav, const Visit& visit) {
       visit(session_.stage(), *renderer_, page + ", inner page " + std::to_string(f) + " of " + pages->className());
     }
     pages->showFrame(home);
+  }
+  // Last, as a check changes what an exercise shows.
+  std::vector<std::weak_ptr<Node>> exercises;
+  eachDescendant(nav, [&](Node& n) {
+    if (isExercise(n)) exercises.push_back(n.weak_from_this());
+  });
+  for (const auto& weak : exercises)
+    if (auto node = weak.lock(); node && node->asClip()) walkOverlays(*node->asClip(), page, visit);
+}
+
+// The exercise's overlays as a pupil sees them: its check pressed untouched opens one of them (the
+// wrong one, mostly), shown at each frame it can show; the other is then shown where the exercise put
+// the first. Both go again, so the page is as it was.
+void ScreenWalk::walkOverlays(Clip& exercise, const std::string& page, const Visit& visit) {
+  Node* check = exercise.child("checkBtn");
+  const std::string wrongClass = paramText(exercise, "wrongOverlay"), goodClass = paramText(exercise, "correctOverlay");
+  if (!check || wrongClass.empty() || goodClass.empty()) return;
+  pressAndClick(session_.stage(), *check);
+  settle();
+  const std::string who = " of " + exercise.className() + " on " + page;
+  const auto show = [&](Clip& overlay, int from, const std::string& which) {
+    for (int f = std::min(from, overlay.totalFrames()); f <= overlay.totalFrames(); ++f) {
+      overlay.showFrame(f);
+      visit(session_.stage(), *renderer_, "the " + which + " overlay" + who + ", frame " + std::to_string(f));
+    }
+  };
+  std::optional<Point> place;
+  for (const std::string& cls : {wrongClass, goodClass})
+    if (const Clip* opened = openedOverlay(exercise, cls)) place = Point{opened->x(), opened->y()};
+  if (!place) return;
+  // One at a time, the other one put away meanwhile.
+  std::vector<std::shared_ptr<Node>> opened;
+  for (const std::string& cls : {wrongClass, goodClass})
+    while (Clip* overlay = openedOverlay(exercise, cls)) {
+      opened.push_back(overlay->shared_from_this());
+      exercise.removeChild(overlay);
+    }
+  for (const auto& [cls, which, from] : {std::tuple{wrongClass, "wrong", 2}, std::tuple{goodClass, "correct", 1}}) {
+    auto found = std::find_if(opened.begin(), opened.end(), [&](const auto& n) { return n->className() == cls; });
+    std::shared_ptr<Node> overlay = found != opened.end() ? *found : session_.stage().create(cls);
+    if (!overlay) continue;
+    overlay->setPosition(*place);
+    exercise.addChild(overlay);
+    settle();
+    show(*overlay->asClip(), from, which);
+    exercise.removeChild(overlay.get());
   }
 }
 

@@ -14,8 +14,8 @@ namespace ebook::check {
 
 // Shows, one after the other, the screens a pupil sees in the running book, drawn by the e-book's own
 // renderer (so texts are laid out with its font and measurer): the intro where it stops, the units
-// menu, every page of every unit navigator as the menu opens it, and on each page every inner page of
-// the sub-page navigators standing there.
+// menu, every page of every unit navigator as the menu opens it, on each page every inner page of the
+// sub-page navigators standing there, and each exercise's wrong and correct overlays.
 class ScreenWalk {
  public:
   ScreenWalk(const Book& book, const ClipRegistry& registry);
@@ -29,6 +29,7 @@ class ScreenWalk {
   void settle();
   void walkUnit(Clip& root, std::size_t unit, const std::string& navigatorClass, const Visit& visit);
   void walkPage(Clip& nav, const Visit& visit);
+  void walkOverlays(Clip& exercise, const std::string& page, const Visit& visit);
 
   const Book& book_;
   ScriptedSession session_;
