@@ -4,7 +4,6 @@
 #include <optional>
 #include <tuple>
 
-#include "app/tools/check/BoundKinds.hpp"
 #include "content/BookRows.hpp"
 #include "desktop/CairoRenderer.hpp"
 #include "desktop/TextPainter.hpp"
@@ -39,21 +38,11 @@ T* findDescendant(Node& node, const std::function<bool(T&)>& wanted = [](T&) { r
   return found;
 }
 
-bool isExercise(Node& n) {
-  const Kind kind = kindOf(n);
-  return kind == Kind::DragDrop || kind == Kind::FillIn || kind == Kind::Choice || kind == Kind::Select;
-}
-
 // The overlay of `cls` an exercise opened, added by its code rather than its timeline.
 Clip* openedOverlay(Clip& exercise, const std::string& cls) {
   for (const auto& c : exercise.children())
     if (Clip* clip = c->asClip(); clip && clip->className() == cls && !exercise.isTimelineChild(clip)) return clip;
   return nullptr;
-}
-
-std::string paramText(const Clip& clip, std::string_view name) {
-  const KindParam* p = clip.clipClass().param(name);
-  return p ? p->value.text : std::string();
 }
 
 bool anythingPlays(Node& root) {
@@ -74,7 +63,7 @@ void pressAndClick(Stage& stage, Node& button) {
 
 // A picture that cannot be drawn is the picture check's problem, named there at its line.
 ScreenWalk::ScreenWalk(const Book& book, const ClipRegistry& registry)
-    : book_(book), session_(book, registry), renderer_(std::make_unique<CairoRenderer>(session_.stage(), std::make_shared<TextPainter>(), nullptr)) {}
+    : book_(book), contracts_(book.library, registry), session_(book, registry), renderer_(std::make_unique<CairoRenderer>(session_.stage(), std::make_shared<TextPainter>(), nullptr)) {}
 
 ScreenWalk::~ScreenWalk() = default;
 
@@ -142,7 +131,8 @@ void ScreenWalk::walkPage(Clip& nav, const Visit& visit) {
   // Last, as a check changes what an exercise shows.
   std::vector<std::weak_ptr<Node>> exercises;
   eachDescendant(nav, [&](Node& n) {
-    if (isExercise(n)) exercises.push_back(n.weak_from_this());
+    const KindContract* contract = n.asClip() ? contracts_.of(n.className()) : nullptr;
+    if (contract && childWith(*contract, Control::Check)) exercises.push_back(n.weak_from_this());
   });
   for (const auto& weak : exercises)
     if (auto node = weak.lock(); node && node->asClip()) walkOverlays(*node->asClip(), page, visit);
@@ -152,9 +142,15 @@ void ScreenWalk::walkPage(Clip& nav, const Visit& visit) {
 // wrong one, mostly), shown at each frame it can show; the other is then shown where the exercise put
 // the first. Both go again, so the page is as it was.
 void ScreenWalk::walkOverlays(Clip& exercise, const std::string& page, const Visit& visit) {
-  Node* check = exercise.child("checkBtn");
-  const std::string wrongClass = paramText(exercise, "wrongOverlay"), goodClass = paramText(exercise, "correctOverlay");
-  if (!check || wrongClass.empty() || goodClass.empty()) return;
+  const KindContract& contract = *contracts_.of(exercise.className());
+  Node* check = exercise.child(childWith(contract, Control::Check)->name);
+  // The overlays it shows, the wrong one first: as the pupil meets them.
+  std::vector<std::tuple<std::string, const char*, int>> overlays;
+  for (const Verdict verdict : {Verdict::Wrong, Verdict::Right})
+    for (const ClassUse& use : contract.uses)
+      if (const KindContract* c = contracts_.of(use.className); c && c->standing == Standing::Overlay && c->verdict == verdict)
+        overlays.emplace_back(use.className, verdict == Verdict::Wrong ? "wrong" : "correct", verdict == Verdict::Wrong ? 2 : 1);
+  if (!check || overlays.empty()) return;
   pressAndClick(session_.stage(), *check);
   settle();
   const std::string who = " of " + exercise.className() + " on " + page;
@@ -165,17 +161,17 @@ void ScreenWalk::walkOverlays(Clip& exercise, const std::string& page, const Vis
     }
   };
   std::optional<Point> place;
-  for (const std::string& cls : {wrongClass, goodClass})
+  for (const auto& [cls, which, from] : overlays)
     if (const Clip* opened = openedOverlay(exercise, cls)) place = Point{opened->x(), opened->y()};
   if (!place) return;
   // One at a time, the other one put away meanwhile.
   std::vector<std::shared_ptr<Node>> opened;
-  for (const std::string& cls : {wrongClass, goodClass})
+  for (const auto& [cls, which, from] : overlays)
     while (Clip* overlay = openedOverlay(exercise, cls)) {
       opened.push_back(overlay->shared_from_this());
       exercise.removeChild(overlay);
     }
-  for (const auto& [cls, which, from] : {std::tuple{wrongClass, "wrong", 2}, std::tuple{goodClass, "correct", 1}}) {
+  for (const auto& [cls, which, from] : overlays) {
     auto found = std::find_if(opened.begin(), opened.end(), [&](const auto& n) { return n->className() == cls; });
     std::shared_ptr<Node> overlay = found != opened.end() ? *found : session_.stage().create(cls);
     if (!overlay) continue;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BookContracts.hpp"
 #include "platform/ScriptedSession.hpp"
 
 namespace ebook {
@@ -32,6 +33,7 @@ class ScreenWalk {
   void walkOverlays(Clip& exercise, const std::string& page, const Visit& visit);
 
   const Book& book_;
+  BookContracts contracts_;
   ScriptedSession session_;
   std::unique_ptr<CairoRenderer> renderer_;
 };
