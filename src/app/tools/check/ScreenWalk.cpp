@@ -4,7 +4,6 @@
 #include <optional>
 #include <tuple>
 
-#include "content/BookRows.hpp"
 #include "desktop/CairoRenderer.hpp"
 #include "desktop/TextPainter.hpp"
 #include "names/NumberedName.hpp"
@@ -78,8 +77,8 @@ void ScreenWalk::run(const Visit& visit) {
   root.showFrame(2);
   settle();
   visit(session_.stage(), *renderer_, "the units menu");
-  const auto rows = navigatorRows(book_.library);
-  for (std::size_t k = 0; k < rows.size(); ++k) walkUnit(root, k, rows[k].className, visit);
+  const auto units = contracts_.pageSets();
+  for (std::size_t k = 0; k < units.size(); ++k) walkUnit(root, k, units[k]->name, visit);
 }
 
 // The unit opened from the menu as a pupil opens it, so the host and the page stand where they do in
