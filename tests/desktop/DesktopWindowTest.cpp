@@ -63,16 +63,21 @@ SDL_Event motionAt(Point window, Uint32 which = 0) {
   return e;
 }
 
-// The pointer leaving the window leaves what it was over.
-TEST(DesktopWindow, ThePointerLeavingTheWindowLeavesWhatItWasOver) {
-  DummyVideo video;
-  if (!video.ok()) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
-  Book book = test::bookWithSampleKinds("Page", R"(
+// A page with one button in its middle, for the pointer to go over and off.
+Book pageWithAButton() {
+  return test::bookFromYaml("Page", R"(
 class: Page
 layers:
   - items:
       - {name: button, rect: {x: 500, y: 300, w: 200, h: 100, fill: "#39f"}}
 )");
+}
+
+// The pointer leaving the window leaves what it was over.
+TEST(DesktopWindow, ThePointerLeavingTheWindowLeavesWhatItWasOver) {
+  DummyVideo video;
+  if (!video.ok()) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+  Book book = pageWithAButton();
   ScriptedSession s(book, test::registry());
   s.start();
   Hover hover;
@@ -228,12 +233,7 @@ TEST(DesktopWindow, AFingerDragsAnItemOntoItsTarget) {
 TEST(DesktopWindow, AFloodOfPointerMovesLeavesTheNextClickAnsweredAtOnce) {
   DummyVideo video;
   if (!video.ok()) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
-  Book book = test::bookFromYaml("Page", R"(
-class: Page
-layers:
-  - items:
-      - {name: button, rect: {x: 500, y: 300, w: 200, h: 100, fill: "#39f"}}
-)");
+  Book book = pageWithAButton();
   ScriptedSession s(book, test::registry());
   s.start();
   struct Answer {

@@ -35,6 +35,37 @@ Pixel pixelOf(cairo_surface_t* s, int x, int y) {
 
 Color rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
 
+// A rectangle (rounded or not) or a polygon drawn straight with cairo in its own space, filled and
+// stroked as its paint says: what the renderer's kept masks and pieces are compared with.
+void drawStraight(cairo_t* cr, const ShapeSpec& s) {
+  if (s.kind == ShapeSpec::Kind::Rect) {
+    const double r = s.radius, x0 = s.points[0].x, y0 = s.points[0].y, x1 = s.points[1].x, y1 = s.points[1].y;
+    if (r > 0) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
+      cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+      cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+      cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+      cairo_close_path(cr);
+    } else {
+      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    }
+  } else {
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+      (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.points[i].x, s.points[i].y);
+    cairo_close_path(cr);
+  }
+  const Color& fill = *s.paint.fill;
+  cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, fill.a);
+  cairo_fill_preserve(cr);
+  if (s.paint.stroke) {
+    cairo_set_source_rgba(cr, s.paint.stroke->r, s.paint.stroke->g, s.paint.stroke->b, s.paint.stroke->a);
+    cairo_set_line_width(cr, s.paint.strokeWidth);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+}
+
 // A stage of 1280 x 720 with nodes added by hand, drawn into an output surface.
 class RendererTest : public ::testing::Test {
  protected:
@@ -596,31 +627,11 @@ TEST_F(RendererTest, CurvedShapesLookTheSameFromKeptMasksAsDrawnStraight) {
       cairo_scale(cr, 60, 40);
       cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
       cairo_restore(cr);
-    } else if (s.kind == ShapeSpec::Kind::Rect) {
-      const double r = s.radius, w = s.points[1].x, h = s.points[1].y;
-      if (r > 0) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
-        cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
-        cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
-        cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-      } else {
-        cairo_rectangle(cr, 0, 0, w, h);
-      }
+      cairo_set_source_rgba(cr, s.paint.fill->r, s.paint.fill->g, s.paint.fill->b, s.paint.fill->a);
+      cairo_fill(cr);
     } else {
-      for (std::size_t i = 0; i < s.points.size(); ++i)
-        (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.points[i].x, s.points[i].y);
-      cairo_close_path(cr);
+      drawStraight(cr, s);
     }
-    cairo_set_source_rgba(cr, 60 / 255.0, 160 / 255.0, 90 / 255.0, 0.8);
-    cairo_fill_preserve(cr);
-    if (s.paint.stroke) {
-      cairo_set_source_rgb(cr, 20 / 255.0, 60 / 255.0, 140 / 255.0);
-      cairo_set_line_width(cr, 5);
-      cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
     cairo_restore(cr);
   }
   cairo_destroy(cr);
@@ -679,30 +690,7 @@ TEST_P(PanelTest, PiecesMatchAFullRedrawAndShapesDrawnStraight) {
   cairo_paint(cr);
   cairo_set_tolerance(cr, 0.3);
   cairo_translate(cr, c.at.x, c.at.y);
-  for (const auto& n : shapes) {
-    const ShapeSpec& s = n->spec();
-    if (s.kind == ShapeSpec::Kind::Rect) {
-      const double r = s.radius, x0 = s.points[0].x, y0 = s.points[0].y, x1 = s.points[1].x, y1 = s.points[1].y;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
-      cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
-      cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
-      cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
-      cairo_close_path(cr);
-    } else {
-      for (std::size_t i = 0; i < s.points.size(); ++i)
-        (i == 0 ? cairo_move_to : cairo_line_to)(cr, s.points[i].x, s.points[i].y);
-      cairo_close_path(cr);
-    }
-    cairo_set_source_rgba(cr, 60 / 255.0, 160 / 255.0, 90 / 255.0, 0.85);
-    cairo_fill_preserve(cr);
-    if (s.paint.stroke) {
-      cairo_set_source_rgb(cr, 20 / 255.0, 60 / 255.0, 140 / 255.0);
-      cairo_set_line_width(cr, 3);
-      cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
-  }
+  for (const auto& n : shapes) drawStraight(cr, n->spec());
   cairo_destroy(cr);
   // Cairo shades a curved edge's pixels from a grid of samples, and a straight one's from the share
   // truly covered: an edge row of a piece may differ by a few levels, a pixel of an arc by a dozen.
