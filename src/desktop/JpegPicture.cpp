@@ -37,7 +37,7 @@ void limitScans(j_common_ptr info) {
   if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) fail(info);
 }
 
-// Adobe's CMYK JPEGs store the inks inverted, which is how nearly all of them come.
+// CMYK JPEGs nearly always store the inks inverted (0 is full ink), as the common photo tools write them.
 void cmykRowToRgb(const unsigned char* in, std::uint32_t* out, unsigned width) {
   for (unsigned x = 0; x < width; ++x, in += 4) {
     const unsigned k = in[3];

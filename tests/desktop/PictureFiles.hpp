@@ -31,7 +31,7 @@ inline void writePng(const std::filesystem::path& file, int width, int height, d
   cairo_surface_destroy(s);
 }
 
-// A JPEG of one colour (r, g, b in 0-255), in RGB or as Adobe's inverted CMYK.
+// A JPEG of one colour (r, g, b in 0-255), in RGB or in the usual inverted CMYK.
 enum class JpegInks { Rgb, Cmyk };
 inline void writeJpeg(const std::filesystem::path& file, int width, int height, int r, int g, int b, JpegInks inks = JpegInks::Rgb) {
   jpeg_compress_struct info;
