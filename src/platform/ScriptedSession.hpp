@@ -18,7 +18,7 @@ struct ScriptError : std::runtime_error {
 
 // A headless run of a book: recording sound, virtual clock, and a pointer that acts where a pupil's
 // would. Tests and the replay tool drive the book through it by node paths such as
-// "root/UnitsArea/index/btn1" (instance names, else class names; NAME[K] is the K-th of equal names).
+// "root/Menu/index/btn1" (instance names, else class names; NAME[K] is the K-th of equal names).
 class ScriptedSession {
  public:
   ScriptedSession(const Book& book, const ClipRegistry& registry);

@@ -22,7 +22,7 @@ class ScreenWalk {
   ScreenWalk(const Book& book, const ClipRegistry& registry);
   ~ScreenWalk();
 
-  // `where` names the screen for a message: "the intro", "page 5 of Unit2_A".
+  // `where` names the screen for a message: "the intro", "page 5 of" and the navigator's class.
   using Visit = std::function<void(Stage& stage, CairoRenderer& renderer, const std::string& where)>;
   void run(const Visit& visit);
 
