@@ -95,6 +95,21 @@ class RendererTest : public ::testing::Test {
     parent.addChild(n);
     return n;
   }
+  // A shape in the tests' translucent green, edged in blue when `stroked`, on the top layer: what the
+  // kept masks and pieces are compared with shapes drawn straight by.
+  std::shared_ptr<ShapeNode> greenShape(ShapeSpec::Kind kind, std::vector<Point> points, double radius, bool stroked,
+                                        double alpha, double strokeWidth) {
+    ShapeSpec s;
+    s.kind = kind;
+    s.points = std::move(points);
+    s.radius = radius;
+    s.paint.fill = rgb(60, 160, 90, alpha);
+    if (stroked) s.paint.stroke = rgb(20, 60, 140);
+    s.paint.strokeWidth = strokeWidth;
+    auto n = std::make_shared<ShapeNode>(*stage_, s);
+    top().addChild(n);
+    return n;
+  }
   std::shared_ptr<TextField> text(Node& parent, TextSpec spec) {
     auto n = std::make_shared<TextField>(*stage_, std::move(spec));
     parent.addChild(n);
@@ -584,16 +599,7 @@ TEST_F(RendererTest, CurvedShapesLookTheSameFromKeptMasksAsDrawnStraight) {
   rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
   // Fill-only shapes show where the fill lands, the others where the stroke does.
   const auto shape = [&](ShapeSpec::Kind kind, std::vector<Point> pts, double radius, bool stroke) {
-    ShapeSpec s;
-    s.kind = kind;
-    s.points = std::move(pts);
-    s.radius = radius;
-    s.paint.fill = rgb(60, 160, 90, 0.8);
-    if (stroke) s.paint.stroke = rgb(20, 60, 140);
-    s.paint.strokeWidth = 5;
-    auto n = std::make_shared<ShapeNode>(*stage_, s);
-    top().addChild(n);
-    return n;
+    return greenShape(kind, std::move(pts), radius, stroke, 0.8, 5);
   };
   std::vector<std::shared_ptr<ShapeNode>> shapes{shape(ShapeSpec::Kind::Ellipse, {{0, 0}, {120, 80}}, 0, false),
                                                  shape(ShapeSpec::Kind::Rect, {{0, 0}, {140, 90}}, 25, true),
@@ -660,16 +666,7 @@ TEST_P(PanelTest, PiecesMatchAFullRedrawAndShapesDrawnStraight) {
   const PanelCase& c = GetParam();
   rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
   const auto shape = [&](ShapeSpec::Kind kind, std::vector<Point> pts, double radius, bool stroke) {
-    ShapeSpec s;
-    s.kind = kind;
-    s.points = std::move(pts);
-    s.radius = radius;
-    s.paint.fill = rgb(60, 160, 90, 0.85);
-    if (stroke) s.paint.stroke = rgb(20, 60, 140);
-    s.paint.strokeWidth = 3;
-    auto n = std::make_shared<ShapeNode>(*stage_, s);
-    top().addChild(n);
-    return n;
+    return greenShape(kind, std::move(pts), radius, stroke, 0.85, 3);
   };
   const std::vector<std::shared_ptr<ShapeNode>> shapes{
       shape(ShapeSpec::Kind::Rect, {{0, 0}, {300, 160}}, 20, true),
