@@ -5,6 +5,7 @@
 #   require_tools TOOL...   exits 77 (a skipped test) when one of them is not installed
 #   place_program P BOOK    copies the program P to $work/app/ebook with BOOK beside it, as installed
 #   fail MESSAGE            says FAIL (with $test_label, when set) and the e-book's log, and exits 1
+#   expect_clean_exit S WHEN  waits up to S seconds for the e-book ($book_pid) to end, then wants status 0
 work=$(mktemp -d)
 xvfb_pid="" book_pid=""
 cleanup() {
@@ -51,4 +52,14 @@ fail() {
   echo "FAIL${test_label:+ ($test_label)}: $*"
   [ -s "$work/ebook.log" ] && sed 's/^/  ebook: /' "$work/ebook.log" | head -40
   exit 1
+}
+
+expect_clean_exit() {
+  local status
+  for _ in $(seq $(($1 * 10))); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$book_pid" 2>/dev/null && fail "the e-book did not end $2"
+  wait "$book_pid"
+  status=$?
+  book_pid=""
+  [ "$status" -eq 0 ] || fail "the e-book exited with $status $2"
 }

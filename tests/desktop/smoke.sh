@@ -45,12 +45,7 @@ sleep 1.5
 kill -0 "$book_pid" 2>/dev/null || fail "the e-book ended on the exit button"
 click $YES_AT
 
-for _ in $(seq 100); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$book_pid" 2>/dev/null && fail "the e-book did not quit after exit / yes"
-wait "$book_pid"
-status=$?
-book_pid=""
-[ "$status" -eq 0 ] || fail "the e-book exited with $status"
+expect_clean_exit 10 "after exit / yes"
 
 [ -s "$work/audio.raw" ] || fail "no audio was written"
 if [ -s "$book/AllUn/effect/pop.mp3" ]; then

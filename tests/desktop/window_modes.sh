@@ -88,10 +88,5 @@ middle=$(convert "$work/small.png" -crop 640x1+0+200 -format '%[fx:mean]' info:)
 [ "$top" != "$middle" ] || fail "the stage does not fit the resized window"
 
 kill -HUP "$book_pid"
-for _ in $(seq 150); do kill -0 "$book_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$book_pid" 2>/dev/null && fail "the e-book did not end on SIGHUP"
-wait "$book_pid"
-status=$?
-book_pid=""
-[ "$status" -eq 0 ] || fail "the e-book exited with $status on SIGHUP"
+expect_clean_exit 15 "on SIGHUP"
 echo "PASS ($manager): full screen, Esc, F11, Alt+Enter, resizing and SIGHUP"
