@@ -93,6 +93,10 @@ void visit(ClipClass& c, A& a) {
   a(c.name, c.kind, c.params, c.frames, c.labels, c.autoplay, c.layers, c.narration, c.theme, c.pos, c.keyPos);
 }
 template <class A>
+void visit(BookCodec::Entry& e, A& a) {
+  a(e.name, e.offset, e.size, e.hash);
+}
+template <class A>
 void visit(BookInfo& i, A& a) {
   a(i.width, i.height, i.fps, i.rootClass, i.title, i.theme);
 }
@@ -113,8 +117,20 @@ concept Visitable = requires(T& v, A& a) { model::visit(v, a); };
 
 // --- the three archives --------------------------------------------------------------------------
 
+// The files that positions name, each once: a position holds its file's number.
+struct FileTable {
+  std::map<std::string, std::uint32_t> numbers;
+  std::vector<std::string> names;
+  std::uint32_t numberOf(const std::string& file) {
+    const auto [it, added] = numbers.emplace(file, std::uint32_t(names.size()));
+    if (added) names.push_back(file);
+    return it->second;
+  }
+};
+
 class Writer {
  public:
+  explicit Writer(FileTable& files) : files_(files) {}
   template <class... T>
   void operator()(T&... fields) {
     (field(fields), ...);
@@ -160,11 +176,8 @@ class Writer {
     count(v.index());
     std::visit([&](auto& alternative) { field(alternative); }, v);
   }
-  // File names repeat on every position: each is written once and then named by its number.
   void field(SourcePos& p) {
-    const auto [it, added] = files_.emplace(p.file, std::uint32_t(files_.size()));
-    write(it->second);
-    if (added) field(p.file);
+    write(files_.numberOf(p.file));
     field(p.line), field(p.column);
   }
   template <Visitable<Writer> T>
@@ -176,16 +189,17 @@ class Writer {
   void count(std::size_t n) { write(std::uint32_t(n)); }
 
   std::string out_;
-  std::map<std::string, std::uint32_t> files_;
+  FileTable& files_;
 };
 
 // Reads what Writer wrote. Every read checks the bytes left; after the first failure every read gives
 // a default value and ok() stays false, so a damaged form is dropped whole.
 class Reader {
  public:
-  explicit Reader(std::string_view in) : in_(in) {}
+  Reader(std::string_view in, const std::vector<std::string>& files) : in_(in), files_(files) {}
   bool ok() const { return ok_; }
   bool atEnd() const { return at_ == in_.size(); }
+  std::size_t left() const { return in_.size() - at_; }
 
   template <class... T>
   void operator()(T&... fields) {
@@ -242,7 +256,6 @@ class Reader {
   void field(SourcePos& p) {
     std::uint32_t index = 0;
     field(index);
-    if (index == files_.size()) field(files_.emplace_back());
     if (index < files_.size())
       p.file = files_[index];
     else
@@ -282,7 +295,7 @@ class Reader {
   std::string_view in_;
   std::size_t at_ = 0;
   bool ok_ = true;
-  std::vector<std::string> files_;
+  const std::vector<std::string>& files_;
 };
 
 // Walks the types (on default values) and hashes what each field is: its kind, size and, for an enum,
@@ -348,27 +361,58 @@ class Signer {
 }  // namespace
 
 std::string BookCodec::write(const Book& book) {
-  Writer w;
-  w.write(book.info);
-  w.write(book.infoPos);
-  w.write(std::uint32_t(book.library.all().size()));
-  for (const auto& [name, cls] : book.library.all()) w.write(*cls);
-  return w.take();
+  FileTable files;
+  files.numberOf(book.infoPos.file);
+  std::string classes;
+  std::vector<Entry> entries;
+  for (const auto& [name, cls] : book.library.all()) {
+    Writer w(files);
+    w.write(*cls);
+    const std::string bytes = w.take();
+    entries.push_back({name, classes.size(), std::uint32_t(bytes.size()), hashOf(bytes)});
+    classes += bytes;
+  }
+  Writer head(files);
+  head.write(files.names);
+  head(const_cast<BookInfo&>(book.info), const_cast<SourcePos&>(book.infoPos), entries);
+  const std::string headBytes = head.take();
+  const std::uint64_t length = headBytes.size();
+  std::string out(reinterpret_cast<const char*>(&length), sizeof length);
+  return out + headBytes + classes;
 }
 
-std::optional<Book> BookCodec::read(std::string_view bytes, const std::string& dir) {
-  Reader r(bytes);
-  Book book;
-  book.dir = dir;
-  r(book.info, book.infoPos);
-  const std::uint32_t classes = r.count();
-  for (std::uint32_t i = 0; i < classes && r.ok(); ++i) {
-    ClipClass cls;
-    r(cls);
-    if (!book.library.add(std::move(cls))) return std::nullopt;
-  }
+std::optional<std::uint64_t> BookCodec::headLength(std::string_view prefix) {
+  std::uint64_t length = 0;
+  if (prefix.size() < sizeof length) return std::nullopt;
+  std::memcpy(&length, prefix.data(), sizeof length);
+  return length;
+}
+
+std::optional<BookCodec::Head> BookCodec::readHead(std::string_view bytes, std::uint64_t classBytes) {
+  Head head;
+  const std::vector<std::string> none;
+  Reader names(bytes, none);
+  names.field(head.files);
+  if (!names.ok()) return std::nullopt;
+  Reader r(bytes.substr(bytes.size() - names.left()), head.files);
+  r(head.info, head.infoPos, head.classes);
   if (!r.ok() || !r.atEnd()) return std::nullopt;
-  return book;
+  std::uint64_t end = 0;
+  for (std::size_t i = 0; i < head.classes.size(); ++i) {
+    const Entry& e = head.classes[i];
+    if (e.offset != end || (i > 0 && !(head.classes[i - 1].name < e.name))) return std::nullopt;
+    end += e.size;
+  }
+  if (end != classBytes) return std::nullopt;
+  return head;
+}
+
+std::optional<ClipClass> BookCodec::readClass(std::string_view bytes, const std::vector<std::string>& files) {
+  Reader r(bytes, files);
+  ClipClass cls;
+  r(cls);
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return cls;
 }
 
 std::uint64_t BookCodec::layoutSignature() {
@@ -377,6 +421,7 @@ std::uint64_t BookCodec::layoutSignature() {
     s.sign<BookInfo>();
     s.sign<SourcePos>();
     s.sign<ClipClass>();
+    s.sign<BookCodec::Entry>();
     return s.value();
   }();
   return signature;

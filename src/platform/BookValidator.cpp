@@ -17,7 +17,7 @@ bool literalColor(const Color& c) { return c.slot == 0 && unit(c.r) && unit(c.g)
 
 // A colour is its own value or names one of the book's theme colours.
 bool BookValidator::validColor(const Color& c) const {
-  return c.slot >= 0 && c.slot <= static_cast<int>(book_.info.theme.size()) && unit(c.r) && unit(c.g) && unit(c.b) &&
+  return c.slot >= 0 && c.slot <= static_cast<int>(info_.theme.size()) && unit(c.r) && unit(c.g) && unit(c.b) &&
          unit(c.a);
 }
 
@@ -26,23 +26,33 @@ bool BookValidator::validColor(const std::optional<Color>& c) const { return !c 
 void BookValidator::check(std::vector<std::string>& errors) {
   errors_ = &errors;
   checkInfo();
-  for (const auto& [name, cls] : book_.library.all()) {
+  for (const auto& [name, cls] : library_.all()) {
     if (name != cls->name) problem(cls->pos, "class filed under another name");
     checkClass(*cls);
   }
   if (textBytes_ > limits_.maxBookTextBytes)
-    problem(book_.infoPos, "the book's texts hold " + std::to_string(textBytes_) + " bytes, over the limit of " +
+    problem(infoPos_, "the book's texts hold " + std::to_string(textBytes_) + " bytes, over the limit of " +
                                std::to_string(limits_.maxBookTextBytes));
-  FirstFrameCycles(book_.library, errors).check();
+  FirstFrameCycles(library_, errors).check();
+}
+
+void BookValidator::checkInfo(std::vector<std::string>& errors) {
+  errors_ = &errors;
+  checkInfo();
+}
+
+void BookValidator::checkClassAlone(const ClipClass& cls, std::vector<std::string>& errors) {
+  errors_ = &errors;
+  checkClass(cls);
 }
 
 void BookValidator::checkInfo() {
-  const BookInfo& info = book_.info;
-  if (!inStageRange(info.width) || !inStageRange(info.height)) problem(book_.infoPos, "stage size out of range");
-  if (!inFpsRange(info.fps)) problem(book_.infoPos, "'fps' out of range");
-  if (!book_.library.find(info.rootClass)) problem(book_.infoPos, "root class '" + info.rootClass + "' is not defined");
+  const BookInfo& info = info_;
+  if (!inStageRange(info.width) || !inStageRange(info.height)) problem(infoPos_, "stage size out of range");
+  if (!inFpsRange(info.fps)) problem(infoPos_, "'fps' out of range");
+  if (!library_.contains(info.rootClass)) problem(infoPos_, "root class '" + info.rootClass + "' is not defined");
   for (const ThemeColor& t : info.theme)
-    if (t.name.empty() || !literalColor(t.color)) problem(book_.infoPos, "theme colour out of range");
+    if (t.name.empty() || !literalColor(t.color)) problem(infoPos_, "theme colour out of range");
 }
 
 void BookValidator::checkClass(const ClipClass& cls) {
@@ -51,7 +61,7 @@ void BookValidator::checkClass(const ClipClass& cls) {
     for (const auto& [frame, text] : *texts)
       if (frame < 1 || frame > cls.frames) problem(cls.pos, "frame text outside the class's frames");
   for (const ThemeOverride& o : cls.theme)
-    if (o.slot < 1 || o.slot > static_cast<int>(book_.info.theme.size()) || !literalColor(o.color))
+    if (o.slot < 1 || o.slot > static_cast<int>(info_.theme.size()) || !literalColor(o.color))
       problem(cls.pos, "theme colour out of range");
   for (const Layer& layer : cls.layers)
     for (const Placement& p : layer.items) checkPlacement(cls, p);
@@ -80,7 +90,7 @@ void BookValidator::checkKeyframe(const Placement& p, const Keyframe& k) {
 
 void BookValidator::checkContent(const Placement& p) {
   if (const auto* ref = std::get_if<ClipRef>(&p.content)) {
-    if (!book_.library.find(ref->className)) problem(p.pos, "unknown class '" + ref->className + "'");
+    if (!library_.contains(ref->className)) problem(p.pos, "unknown class '" + ref->className + "'");
   } else if (const auto* shape = std::get_if<ShapeSpec>(&p.content)) {
     checkShape(p, *shape);
   } else if (const auto* text = std::get_if<TextSpec>(&p.content)) {

@@ -14,10 +14,18 @@ namespace ebook {
 // read from the cache this is what stands between a forged or damaged file and the runtime.
 class BookValidator {
  public:
-  BookValidator(const Book& book, const LoadLimits& limits) : book_(book), limits_(limits) {}
+  BookValidator(const Book& book, const LoadLimits& limits)
+      : info_(book.info), library_(book.library), infoPos_(book.infoPos), limits_(limits) {}
+  BookValidator(const BookInfo& info, const ClipLibrary& library, const SourcePos& infoPos, const LoadLimits& limits)
+      : info_(info), library_(library), infoPos_(infoPos), limits_(limits) {}
 
   // Appends one `file:line:column: what is wrong` line per problem.
   void check(std::vector<std::string>& errors);
+  // The book's own values, then one class on its own: its references are looked up by name only, so
+  // that a class can be judged when it is first read. What spans classes (loops of first frames, the
+  // book's total of texts) is for check().
+  void checkInfo(std::vector<std::string>& errors);
+  void checkClassAlone(const ClipClass& cls, std::vector<std::string>& errors);
 
  private:
   void checkInfo();
@@ -31,7 +39,9 @@ class BookValidator {
   bool validColor(const Color& c) const;
   bool validColor(const std::optional<Color>& c) const;
 
-  const Book& book_;
+  const BookInfo& info_;
+  const ClipLibrary& library_;
+  const SourcePos& infoPos_;
   const LoadLimits& limits_;
   std::vector<std::string>* errors_ = nullptr;
   std::size_t textBytes_ = 0;

@@ -82,6 +82,15 @@ std::optional<std::string> CacheFolder::read(const std::string& name, std::size_
   return file.read(maxBytes);
 }
 
+SafeFile CacheFolder::open(const std::string& name) const {
+  if (!usable()) return SafeFile();
+  return SafeFile::openOwnIn(fd_, name);
+}
+
+void CacheFolder::remove(const std::string& name) const {
+  if (usable()) ::unlinkat(fd_, name.c_str(), 0);
+}
+
 bool CacheFolder::write(const std::string& name, std::string_view bytes) const {
   if (!usable()) return false;
   const std::string temporary = randomTemporaryName(name);

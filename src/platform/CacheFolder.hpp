@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SafeFile.hpp"
+
 namespace ebook {
 
 // The user's folder of compiled books, used only while it is safe: a real folder (not a link) owned by
@@ -26,6 +28,10 @@ class CacheFolder {
   bool usable() const { return fd_ >= 0; }
   // The bytes of `name`: a regular file of this user's that no one else may write, within `maxBytes`.
   std::optional<std::string> read(const std::string& name, std::size_t maxBytes) const;
+  // `name` opened as read() would read it, for reading a part at a time.
+  SafeFile open(const std::string& name) const;
+  // Removes `name` (never what a link at that name leads to).
+  void remove(const std::string& name) const;
   // Replaces `name` with `bytes` at once: written to a new file of mode 0600 under a random name
   // (O_CREAT|O_EXCL|O_NOFOLLOW, so a link planted anywhere is never written through), then renamed.
   bool write(const std::string& name, std::string_view bytes) const;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/ClassSource.hpp"
 #include "platform/Graphic.hpp"
 #include "platform/Theme.hpp"
 
@@ -121,17 +124,65 @@ struct BookInfo {
   friend bool operator==(const BookInfo&, const BookInfo&) = default;
 };
 
-// Every class of a book, by name.
+// Every class of a book, by name. Classes may come from a source that is read a class at a time:
+// such a class is read when it is first found, together with every class of its first frame (a clip
+// builds its first frame when it is made), and a class that closes a loop of first frames, or that the
+// source refuses, is left out. Safe to use from several threads.
 class ClipLibrary {
  public:
   const ClipClass* find(const std::string& name) const;
+  // Whether the library holds `name`, without reading it.
+  bool contains(const std::string& name) const;
   bool add(ClipClass cls);  // false when the name is taken
   // Takes in every class of `other`, shared rather than copied; false when a name is taken.
   bool merge(const ClipLibrary& other);
-  const std::map<std::string, std::shared_ptr<const ClipClass>>& all() const { return classes_; }
+  // Takes in the classes of `source`, to be read when first found; false when a name is taken.
+  bool addSource(std::shared_ptr<const ClassSource> source);
+  // Every class, each read first: what iterates over the book sees every class.
+  const std::map<std::string, std::shared_ptr<const ClipClass>>& all() const;
+  // Reads every class and lets the sources go; false when one was refused.
+  bool readAll();
+  // Classes read so far, and classes in all; for tests and benchmarks of reading on demand.
+  std::size_t readCount() const;
+  std::size_t size() const;
 
  private:
-  std::map<std::string, std::shared_ptr<const ClipClass>> classes_;
+  // Open: read, its first frame being read; Waiting: read with its first frame, its fit not yet judged.
+  enum class State : std::uint8_t { Unread, Open, Waiting, Read, Refused };
+  struct Source {
+    std::shared_ptr<const ClassSource> classes;
+    std::vector<State> states;
+  };
+  struct Place {
+    std::size_t source = 0;
+    std::size_t index = 0;
+    bool found = false;
+  };
+  // A lock of the library's own: a copy of the library gets a new one.
+  struct Lock {
+    std::unique_ptr<std::recursive_mutex> mutex = std::make_unique<std::recursive_mutex>();
+    Lock() = default;
+    Lock(const Lock&) : Lock() {}
+    Lock(Lock&&) noexcept : Lock() {}
+    Lock& operator=(const Lock&) { return *this; }
+    Lock& operator=(Lock&&) noexcept { return *this; }
+  };
+
+  bool taken(const std::string& name) const;
+  Place placeOf(const std::string& name) const;
+  State& stateOf(Place at) const { return sources_[at.source].states[at.index]; }
+  const ClassSource& sourceOf(Place at) const { return *sources_[at.source].classes; }
+  void readWithFirstFrame(Place start) const;
+  std::shared_ptr<const ClipClass> readOne(Place at) const;
+  void refuse(Place at, const std::shared_ptr<const ClipClass>& cls) const;
+  void judgeWaiting() const;
+
+  mutable std::map<std::string, std::shared_ptr<const ClipClass>> classes_;
+  mutable std::vector<Source> sources_;
+  mutable std::vector<std::shared_ptr<const ClipClass>> refused_;  // still pointed at, perhaps
+  mutable std::vector<std::pair<Place, std::shared_ptr<const ClipClass>>> waiting_;  // read, not yet judged
+  mutable int judging_ = 0;
+  mutable Lock lock_;
 };
 
 struct Book {

@@ -41,8 +41,12 @@ class ClipRegistry {
   std::shared_ptr<Clip> create(Stage& stage, const ClipClass& cls) const;
   // Every class's kind and parameters, as `file:line:column: what is wrong` lines in file order.
   void check(const ClipLibrary& library, std::vector<std::string>& errors) const;
+  // The same for one class of `library`.
+  void checkClass(const ClipClass& cls, const ClipLibrary& library, std::vector<std::string>& errors) const;
 
  private:
+  void checkKind(const ClipClass& cls, const ClipLibrary& library, std::vector<ParamReader::Problem>& problems) const;
+
   std::map<std::string, Kind> kinds_;
 };
 

@@ -1,7 +1,11 @@
 #include "platform/CompiledBook.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <iostream>
 #include <ostream>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "platform/BookLoader.hpp"
 #include "platform/BookValidator.hpp"
 #include "platform/CacheFolder.hpp"
+#include "platform/CompiledClasses.hpp"
 #include "platform/Hash.hpp"
 #include "platform/SafeFile.hpp"
 
@@ -19,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[8] = {'E', 'B', 'O', 'O', 'K', 'B', 'I', 'N'};
-constexpr std::uint32_t kVersion = 2;  // 2: kinds and their parameters
+constexpr std::uint32_t kVersion = 3;  // 3: each class on its own, read when first needed
 // The compiled form of a book within the loader's budget is a few times its YAML at most.
 constexpr std::size_t kMaxCacheBytes = 4 * LoadLimits{}.maxBookBytes;
 
@@ -28,23 +33,66 @@ void append(std::string& out, T value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::string headerOf(std::uint64_t sourceHash, std::uint64_t payloadHash) {
+// The head's hash covers where every class lies and each class's own hash, so the whole form is
+// judged by the classes it holds as they are read.
+std::string headerOf(std::uint64_t sourceHash, std::uint64_t headHash) {
   std::string out(kMagic, sizeof kMagic);
   append(out, kVersion);
   append(out, BookCodec::layoutSignature());
   append(out, sourceHash);
-  append(out, payloadHash);
+  append(out, headHash);
   return out;
 }
 
-// The decoded book is checked as the YAML's is: a form that was damaged or forged with a hash fixed up
-// is refused like a stale one.
-std::optional<Book> validated(std::optional<Book> book) {
-  if (!book) return std::nullopt;
-  std::vector<std::string> problems;
-  BookValidator(*book, LoadLimits{}).check(problems);
-  if (!problems.empty()) return std::nullopt;
+const std::size_t kHeaderBytes = headerOf(0, 0).size();
+
+// The payload's head, its length first, and where its classes start.
+struct HeadPart {
+  std::string_view bytes;  // the length and the head
+  std::uint64_t classesAt = 0;
+};
+
+std::optional<HeadPart> headPart(std::string_view payload) {
+  const auto length = BookCodec::headLength(payload);
+  if (!length || *length > payload.size() - BookCodec::kHeadLengthBytes) return std::nullopt;
+  const std::uint64_t end = BookCodec::kHeadLengthBytes + *length;
+  return HeadPart{payload.substr(0, end), end};
+}
+
+std::optional<Book> bookOf(std::string_view payload, const std::string& dir, CompiledClasses::Hashes hashes) {
+  const auto part = headPart(payload);
+  if (!part) return std::nullopt;
+  auto head = BookCodec::readHead(part->bytes.substr(BookCodec::kHeadLengthBytes), payload.size() - part->classesAt);
+  if (!head) return std::nullopt;
+  Book book{dir, head->info, {}, head->infoPos};
+  const CompiledClasses::Judge judge{CompiledClasses::Checks::Structure, hashes, nullptr};
+  auto classes = std::make_shared<CompiledClasses>(std::move(*head), std::string(payload), part->classesAt, judge);
+  if (!book.library.addSource(std::move(classes)) || !book.library.readAll()) return std::nullopt;
   return book;
+}
+
+bool readAt(const SafeFile& file, std::uint64_t at, std::string& out) {
+  for (std::size_t got = 0; got < out.size();) {
+    const ssize_t n = ::pread(file.fd(), out.data() + got, out.size() - got, off_t(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += std::size_t(n);
+  }
+  return true;
+}
+
+// The head of the form in `file`, read alone, when the header says it was made from these sources.
+std::optional<BookCodec::Head> headOf(const SafeFile& file, std::uint64_t sourceHash, std::uint64_t& classesAt) {
+  const std::uint64_t size = file.size();
+  std::string start(kHeaderBytes + BookCodec::kHeadLengthBytes, '\0');
+  if (size < start.size() || size > kMaxCacheBytes || !readAt(file, 0, start)) return std::nullopt;
+  const auto length = BookCodec::headLength(std::string_view(start).substr(kHeaderBytes));
+  if (!length || *length > size - start.size()) return std::nullopt;
+  std::string part(BookCodec::kHeadLengthBytes + *length, '\0');
+  if (!readAt(file, kHeaderBytes, part)) return std::nullopt;
+  if (std::string_view(start).substr(0, kHeaderBytes) != headerOf(sourceHash, hashOf(part))) return std::nullopt;
+  classesAt = kHeaderBytes + part.size();
+  return BookCodec::readHead(std::string_view(part).substr(BookCodec::kHeadLengthBytes), size - classesAt);
 }
 
 }  // namespace
@@ -74,21 +122,40 @@ std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
 
 std::string CompiledBook::encode(const Book& book, std::uint64_t sourceHash) {
   const std::string payload = encodePayload(book);
-  return headerOf(sourceHash, hashOf(payload)) + payload;
+  const auto part = headPart(payload);
+  return headerOf(sourceHash, hashOf(part ? part->bytes : std::string_view())) + payload;
 }
 
 std::string CompiledBook::encodePayload(const Book& book) { return BookCodec::write(book); }
 
 std::optional<Book> CompiledBook::decode(std::string_view bytes, std::uint64_t sourceHash, const std::string& dir) {
-  const std::size_t headerSize = headerOf(0, 0).size();
-  if (bytes.size() < headerSize) return std::nullopt;
-  const std::string_view payload = bytes.substr(headerSize);
-  if (bytes.substr(0, headerSize) != headerOf(sourceHash, hashOf(payload))) return std::nullopt;
-  return decodePayload(payload, dir);
+  if (bytes.size() < kHeaderBytes) return std::nullopt;
+  const std::string_view payload = bytes.substr(kHeaderBytes);
+  const auto part = headPart(payload);
+  if (!part || bytes.substr(0, kHeaderBytes) != headerOf(sourceHash, hashOf(part->bytes))) return std::nullopt;
+  return bookOf(payload, dir, CompiledClasses::Hashes::Checked);
 }
 
 std::optional<Book> CompiledBook::decodePayload(std::string_view payload, const std::string& dir) {
-  return BookCodec::read(payload, dir);
+  return bookOf(payload, dir, CompiledClasses::Hashes::Unchecked);
+}
+
+std::optional<Book> CompiledBook::open(SafeFile file, std::uint64_t sourceHash, const std::string& dir,
+                                       const ClipRegistry& kinds, std::function<void(const std::string&)> onRefusal) {
+  if (!file.ok()) return std::nullopt;
+  std::uint64_t classesAt = 0;
+  auto head = headOf(file, sourceHash, classesAt);
+  if (!head) return std::nullopt;
+  Book book{dir, head->info, {}, head->infoPos};
+  const CompiledClasses::Judge judge{CompiledClasses::Checks::Whole, CompiledClasses::Hashes::Checked, &kinds};
+  auto classes = std::make_shared<CompiledClasses>(std::move(*head), std::move(file), classesAt, judge);
+  if (!book.library.addSource(classes)) return std::nullopt;
+  std::vector<std::string> problems;
+  BookValidator(book, LoadLimits{}).checkInfo(problems);
+  // The first frame is read now, beside the display's start-up, and any fault in it refuses the form.
+  if (!problems.empty() || !book.library.find(book.info.rootClass) || classes->refusals() != 0) return std::nullopt;
+  classes->reportRefusalTo(std::move(onRefusal));
+  return book;
 }
 
 std::optional<fs::path> CompiledBook::cacheFileFor(const fs::path& dir) {
@@ -108,13 +175,12 @@ std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional
   const CacheFolder folder(cacheFile->parent_path());
   folder.sweepStaleTemporaries();
   const std::string name = cacheFile->filename().string();
-  // The kinds are checked again: a form written by a build with other kinds may not fit this one's.
-  if (const auto bytes = folder.read(name, kMaxCacheBytes))
-    if (auto book = validated(CompiledBook::decode(*bytes, *hash, dir))) {
-      std::vector<std::string> errors;
-      kinds.check(book->library, errors);
-      if (errors.empty()) return book;
-    }
+  const auto refused = [form = *cacheFile](const std::string& className) {
+    std::cerr << form.string() << ": class '" << className
+              << "' of the compiled book is damaged and left out; the next start reads the book's YAML\n";
+    CacheFolder(form.parent_path()).remove(form.filename().string());
+  };
+  if (auto book = CompiledBook::open(folder.open(name), *hash, dir, kinds, refused)) return book;
   auto book = loadBookOrReport(dir, kinds, err);
   if (book) folder.write(name, CompiledBook::encode(*book, *hash));
   return book;

@@ -165,5 +165,92 @@ TEST_F(CompiledBookFolder, ADamagedOrUnwritableFormOnlyCostsTheYamlLoad) {
   EXPECT_EQ(errors_.str(), "");
 }
 
+// A book whose class `Later` is on no first frame, beside a form of it in a cache folder.
+class FormReadOnDemand : public CompiledBookFolder {
+ protected:
+  void SetUp() override {
+    CompiledBookFolder::SetUp();
+    write("clips/c.yaml", "class: Later\nlayers:\n  - items:\n      - {clip: Leaf}\n");
+    write("clips/a.yaml",
+          "class: Root\nframes: 2\nlayers:\n  - items:\n      - {clip: Leaf, name: leaf_mc}\n"
+          "      - {frames: 2, clip: Later}\n");
+    ASSERT_TRUE(load());
+  }
+  std::string form() {
+    std::ifstream in(cache_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The form with `cls` changed in it, its hashes made to hold again, as a forger would.
+  void forge(const std::string& cls, const std::function<void(ClipClass&)>& change) {
+    auto book = CompiledBook::decode(form(), *CompiledBook::sourceHash(dir_), dir_.string());
+    ASSERT_TRUE(book);
+    ClipClass edited = *book->library.find(cls);
+    change(edited);
+    Book forged{book->dir, book->info, {}, book->infoPos};
+    for (const auto& [name, c] : book->library.all()) forged.library.add(name == cls ? edited : *c);
+    write("cache/book.bin", CompiledBook::encode(forged, *CompiledBook::sourceHash(dir_)));
+  }
+  void containOnFirstFrame(ClipClass& cls, const std::string& inner) {
+    Placement p;
+    p.content = ClipRef{inner};
+    cls.layers.push_back({"", {p}});
+  }
+};
+
+TEST_F(FormReadOnDemand, AStartReadsOnlyTheFirstFrameAndTheRestWhenFound) {
+  const auto book = load();
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->library.size(), 3u);
+  EXPECT_EQ(book->library.readCount(), 2u) << "Root and the Leaf of its first frame";
+  EXPECT_TRUE(book->library.contains("Later"));
+  EXPECT_EQ(book->library.readCount(), 2u);
+  ASSERT_TRUE(book->library.find("Later"));
+  EXPECT_EQ(book->library.readCount(), 3u);
+  const LoadResult fresh = loadBook(dir_.string(), ClipRegistry{});
+  ASSERT_TRUE(fresh.book);
+  expectSameBook(*fresh.book, *load());
+}
+
+TEST_F(FormReadOnDemand, AClassDamagedOffTheFirstFrameIsLeftOutAndTheFormRemoved) {
+  std::string bytes = form();
+  // The name stands first in the head's list of classes, then first in the class's own bytes.
+  const std::size_t later = bytes.find("Later", bytes.find("Later") + 1);
+  ASSERT_NE(later, std::string::npos);
+  bytes[later + 2] ^= 0x20;
+  write("cache/book.bin", bytes);
+  const auto book = load();
+  ASSERT_TRUE(book) << "the first frame holds, so the form is taken";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(book->library.find("Later"), nullptr);
+  EXPECT_EQ(book->library.find("Later"), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("class 'Later' of the compiled book is damaged"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+  EXPECT_FALSE(fs::exists(cache_));
+  EXPECT_EQ(book->library.all().size(), 2u);
+  const auto next = load();  // from the YAML, which writes the form again
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->library.find("Later"));
+  EXPECT_TRUE(fs::exists(cache_));
+}
+
+// A forged loop of first frames would build clips without end; the class that closes it is refused.
+TEST_F(FormReadOnDemand, AForgedLoopOfFirstFramesIsRefused) {
+  forge("Leaf", [&](ClipClass& leaf) { containOnFirstFrame(leaf, "Later"); });
+  const auto book = load();
+  ASSERT_TRUE(book) << "Root -> Leaf -> Later -> Leaf: the form is refused and the YAML read";
+  EXPECT_TRUE(book->library.find("Leaf")->layers.empty());
+}
+
+TEST_F(FormReadOnDemand, AForgedLoopOffTheFirstFrameIsLeftOutWhenFound) {
+  forge("Later", [&](ClipClass& later) { containOnFirstFrame(later, "Later"); });
+  const auto book = load();
+  ASSERT_TRUE(book);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(book->library.find("Later"), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("class 'Later'"), std::string::npos);
+  EXPECT_TRUE(book->library.find("Leaf"));
+}
+
 }  // namespace
 }  // namespace ebook

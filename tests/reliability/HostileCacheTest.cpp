@@ -126,6 +126,12 @@ const std::vector<Forgery> kForgeries = {
     {"ThemeOverrideOfASlotTheBookLacks", [](Book& b) { rootOf(b).theme.push_back({4, Color{}}); }},
     {"ThemeColourThatIsItselfASlot", [](Book& b) { b.info.theme.push_back({"ink", Color{0, 0, 0, 1, 1}}); }},
     {"UnknownKind", [](Book& b) { rootOf(b).kind = "no-such-kind"; }},
+    {"LoopOfFirstFrames",
+     [](Book& b) {
+       Placement root;
+       root.content = ClipRef{"Root"};
+       const_cast<ClipClass&>(*b.library.find("Leaf")).layers.push_back({"", {root}});
+     }},
 };
 
 class ForgedCache : public HostileCache, public testing::WithParamInterface<Forgery> {};
