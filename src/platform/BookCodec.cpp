@@ -360,7 +360,7 @@ class Signer {
 
 }  // namespace
 
-std::string BookCodec::write(const Book& book) {
+void BookCodec::write(const Book& book, std::string& out) {
   FileTable files;
   files.numberOf(book.infoPos.file);
   std::string classes;
@@ -377,8 +377,10 @@ std::string BookCodec::write(const Book& book) {
   head(const_cast<BookInfo&>(book.info), const_cast<SourcePos&>(book.infoPos), entries);
   const std::string headBytes = head.take();
   const std::uint64_t length = headBytes.size();
-  std::string out(reinterpret_cast<const char*>(&length), sizeof length);
-  return out + headBytes + classes;
+  out.reserve(out.size() + sizeof length + headBytes.size() + classes.size());
+  out.append(reinterpret_cast<const char*>(&length), sizeof length);
+  out += headBytes;
+  out += classes;
 }
 
 std::optional<std::uint64_t> BookCodec::headLength(std::string_view prefix) {

@@ -31,7 +31,8 @@ class BookCodec {
   };
   static constexpr std::size_t kHeadLengthBytes = 8;
 
-  static std::string write(const Book& book);
+  // Appends the form of `book` to `out`.
+  static void write(const Book& book, std::string& out);
   // The length of the head, from the form's first kHeadLengthBytes.
   static std::optional<std::uint64_t> headLength(std::string_view prefix);
   // The head, when its bytes are whole and its classes fill exactly the `classBytes` that follow it.

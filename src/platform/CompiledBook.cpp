@@ -121,12 +121,18 @@ std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
 }
 
 std::string CompiledBook::encode(const Book& book, std::uint64_t sourceHash) {
-  const std::string payload = encodePayload(book);
-  const auto part = headPart(payload);
-  return headerOf(sourceHash, hashOf(part ? part->bytes : std::string_view())) + payload;
+  std::string out(kHeaderBytes, '\0');  // the header, once the head's hash is known
+  BookCodec::write(book, out);
+  const auto part = headPart(std::string_view(out).substr(kHeaderBytes));
+  out.replace(0, kHeaderBytes, headerOf(sourceHash, hashOf(part ? part->bytes : std::string_view())));
+  return out;
 }
 
-std::string CompiledBook::encodePayload(const Book& book) { return BookCodec::write(book); }
+std::string CompiledBook::encodePayload(const Book& book) {
+  std::string out;
+  BookCodec::write(book, out);
+  return out;
+}
 
 std::optional<Book> CompiledBook::decode(std::string_view bytes, std::uint64_t sourceHash, const std::string& dir) {
   if (bytes.size() < kHeaderBytes) return std::nullopt;
