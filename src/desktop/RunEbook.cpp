@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -58,15 +59,25 @@ void keepComposeTableCompiled() {
   if (CacheFolder(folder).usable()) setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
+constexpr int kFormWriterNice = 10;
+
 struct Loaded {
   std::optional<Book> book;
   std::string errors;
+  std::jthread formWriter;  // a new compiled form written while the book starts; joined at the end
 };
 
 Loaded loadBookAside(const std::filesystem::path& dir, const ClipRegistry& registry) {
   std::ostringstream errors;
-  auto book = loadBookCompiled(dir.string(), CompiledBook::cacheFileFor(dir), registry, errors);
-  return {std::move(book), errors.str()};
+  CompiledLoad load = loadBookCompiledDeferred(dir.string(), CompiledBook::cacheFileFor(dir), registry, errors);
+  std::jthread writer;
+  // Behind the first frame on a machine of few cores.
+  if (load.writeForm)
+    writer = std::jthread([write = std::move(load.writeForm)] {
+      ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
+      write();
+    });
+  return {std::move(load.book), errors.str(), std::move(writer)};
 }
 
 int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {

@@ -121,10 +121,12 @@ concept Visitable = requires(T& v, A& a) { model::visit(v, a); };
 struct FileTable {
   std::map<std::string, std::uint32_t> numbers;
   std::vector<std::string> names;
+  std::uint32_t last = 0;  // a class's positions are all in its own file
   std::uint32_t numberOf(const std::string& file) {
+    if (last < names.size() && names[last] == file) return last;
     const auto [it, added] = numbers.emplace(file, std::uint32_t(names.size()));
     if (added) names.push_back(file);
-    return it->second;
+    return last = it->second;
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/FirstFrameCycles.hpp"
 #include "platform/SoundSystem.hpp"
 #include "platform/Utf8.hpp"
 
@@ -33,7 +32,6 @@ void BookValidator::check(std::vector<std::string>& errors) {
   if (textBytes_ > limits_.maxBookTextBytes)
     problem(infoPos_, "the book's texts hold " + std::to_string(textBytes_) + " bytes, over the limit of " +
                                std::to_string(limits_.maxBookTextBytes));
-  FirstFrameCycles(library_, errors).check();
 }
 
 void BookValidator::checkInfo(std::vector<std::string>& errors) {

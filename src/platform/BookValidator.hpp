@@ -22,8 +22,8 @@ class BookValidator {
   // Appends one `file:line:column: what is wrong` line per problem.
   void check(std::vector<std::string>& errors);
   // The book's own values, then one class on its own: its references are looked up by name only, so
-  // that a class can be judged when it is first read. What spans classes (loops of first frames, the
-  // book's total of texts) is for check().
+  // that a class can be judged when it is first read. The book's total of texts is for check(); loops
+  // of first frames are the loader's (FirstFrameCycles) and, for classes read on demand, the library's.
   void checkInfo(std::vector<std::string>& errors);
   void checkClassAlone(const ClipClass& cls, std::vector<std::string>& errors);
 

@@ -174,22 +174,34 @@ std::optional<fs::path> CompiledBook::cacheFileFor(const fs::path& dir) {
   return *base / (std::string(name) + ".book");
 }
 
-std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<fs::path>& cacheFile,
-                                     const ClipRegistry& kinds, std::ostream& err) {
+CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optional<fs::path>& cacheFile,
+                                      const ClipRegistry& kinds, std::ostream& err) {
   const auto hash = CompiledBook::sourceHash(dir);
-  if (!cacheFile || !hash) return loadBookOrReport(dir, kinds, err);
-  const CacheFolder folder(cacheFile->parent_path());
+  if (!cacheFile || !hash) return {loadBookOrReport(dir, kinds, err), {}};
+  const fs::path form = *cacheFile;
+  const CacheFolder folder(form.parent_path());
   folder.sweepStaleTemporaries();
-  const std::string name = cacheFile->filename().string();
-  const auto refused = [form = *cacheFile](const std::string& className) {
+  const std::string name = form.filename().string();
+  const auto refused = [form](const std::string& className) {
     std::cerr << form.string() << ": class '" << className
               << "' of the compiled book is damaged and left out; the next start reads the book's YAML\n";
     CacheFolder(form.parent_path()).remove(form.filename().string());
   };
-  if (auto book = CompiledBook::open(folder.open(name), *hash, dir, kinds, refused)) return book;
-  auto book = loadBookOrReport(dir, kinds, err);
-  if (book) folder.write(name, CompiledBook::encode(*book, *hash));
-  return book;
+  if (auto book = CompiledBook::open(folder.open(name), *hash, dir, kinds, refused)) return {std::move(book), {}};
+  CompiledLoad load{loadBookOrReport(dir, kinds, err), {}};
+  // The form shares the book's classes, which nothing changes once loaded.
+  if (load.book)
+    load.writeForm = [book = *load.book, hash = *hash, form] {
+      CacheFolder(form.parent_path()).write(form.filename().string(), CompiledBook::encode(book, hash));
+    };
+  return load;
+}
+
+std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<fs::path>& cacheFile,
+                                     const ClipRegistry& kinds, std::ostream& err) {
+  CompiledLoad load = loadBookCompiledDeferred(dir, cacheFile, kinds, err);
+  if (load.writeForm) load.writeForm();
+  return std::move(load.book);
 }
 
 }  // namespace ebook

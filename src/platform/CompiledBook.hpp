@@ -49,4 +49,13 @@ class CompiledBook {
 std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<std::filesystem::path>& cacheFile,
                                      const ClipRegistry& kinds, std::ostream& err);
 
+// loadBookCompiled that leaves the writing of a new form to the caller, so that it need not hold up
+// the start: `writeForm`, when set, may run on another thread while the book is in use.
+struct CompiledLoad {
+  std::optional<Book> book;
+  std::function<void()> writeForm;
+};
+CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optional<std::filesystem::path>& cacheFile,
+                                      const ClipRegistry& kinds, std::ostream& err);
+
 }  // namespace ebook
