@@ -1,5 +1,6 @@
 // The book loaded as the e-book loads it at start, then the first frame of its root built (no
-// drawing): from the compiled form in a cache folder of its own, or from the YAML. Prints the median
+// drawing): from the compiled form in a cache folder of its own, or from the YAML (the new form is
+// written after the timing, as the e-book writes it beside its first frame). Prints the median
 // wall and CPU time of the runs and the heap the loaded book holds, for comparing loaders and for
 // profiling (perf record, callgrind) without the display's start-up around it.
 // Usage: bench_book_load BOOK_DIR compiled|yaml [RUNS]
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     const std::size_t before = heapBytes();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = cpuMs();
-    const auto book = ebook::loadBookCompiled(dir, cache, registry, errors);
+    ebook::CompiledLoad load = ebook::loadBookCompiledDeferred(dir, cache, registry, errors);
+    const auto& book = load.book;
     if (!book) {
       std::cerr << errors.str();
       return 1;
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     const double cpuEnd = cpuMs();
     const auto end = std::chrono::steady_clock::now();
     held = heapBytes() - before;
+    if (load.writeForm) load.writeForm();  // as the e-book does beside its first frame
     if (i == 0) continue;
     wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     cpu.push_back(cpuEnd - cpuStart);

@@ -335,16 +335,25 @@ LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const Loa
   for (const ParsedFile& file : files) noteUnloaded(file, library, result.unloaded);
   // A class named but not found may well be in a file that could not be read to its end: its line would
   // be a guess, and one such file would give a line for every use of every class it holds.
-  if (allKnown && result.errors.size() <= limits.maxErrors) {
-    checkReferences(library, result.errors);
-    // Parameters are judged once the classes read well: a class left out by an error is no reference.
-    if (result.errors.empty()) kinds.check(library, result.errors);
-    if (head) checkRoot(library, *head, result.errors);
-  }
+  // The validator only reads the library, as the checks of references and kinds do: it runs beside
+  // them, and its lines count only when they find nothing.
+  std::vector<std::string> validation;
+  const auto validate = [&] { BookValidator(head->info, library, head->infoPos, limits).check(validation); };
+  const bool validateAside = head && allKnown && result.errors.empty();
+  {
+    std::jthread validator;
+    if (validateAside) validator = std::jthread(validate);
+    if (allKnown && result.errors.size() <= limits.maxErrors) {
+      checkReferences(library, result.errors);
+      // Parameters are judged once the classes read well: a class left out by an error is no reference.
+      if (result.errors.empty()) kinds.check(library, result.errors);
+      if (head) checkRoot(library, *head, result.errors);
+    }
+  }  // joins the validator
   if (result.errors.empty() && head) {
-    Book book{dir, head->info, std::move(library), head->infoPos};
-    BookValidator(book, limits).check(result.errors);
-    if (result.errors.empty()) result.book = std::move(book);
+    if (!validateAside) validate();
+    result.errors = std::move(validation);
+    if (result.errors.empty()) result.book = Book{dir, head->info, std::move(library), head->infoPos};
   }
   capErrors(result.errors, unkept, limits);
   return result;
