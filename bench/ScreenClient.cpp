@@ -9,6 +9,7 @@
 //   pacing PERIOD_MS MS       watches frames     -> pacing FRAMES LATE WORST_LATE_MS
 //   sound X Y                 clicks             -> sound MS   (to the first non-zero sample written)
 //   memory                    -> memory RSS_KB PEAK_RSS_KB PSS_KB
+//   pid                       -> pid PID   (of the program, for a look at its maps)
 //   cpu MS                    -> cpu PERCENT    (of one core, over MS of waiting)
 //   quit                      SIGTERM, waits     -> quit STATUS
 // FIRST_BIG is the first frame painting at least a twentieth of the screen: a new page, not the
@@ -309,6 +310,8 @@ int main(int argc, char** argv) {
     } else if (command == "memory") {
       std::cout << "memory " << statusKb(child, "status", "VmRSS:") << ' ' << statusKb(child, "status", "VmHWM:") << ' '
                 << statusKb(child, "smaps_rollup", "Pss:") << std::endl;
+    } else if (command == "pid") {
+      std::cout << "pid " << child << std::endl;
     } else if (command == "cpu") {
       double ms = 0;
       words >> ms;

@@ -1,11 +1,12 @@
 // Stage points for driving the real e-book from outside: runs a replay script from standard input
 // against the sample book and answers `point NAME PATH` lines with `NAME X Y`, the stage point where
 // the scripted pointer would act on PATH at that moment. A PATH of `class:NAME/REST` starts at the
-// first node of class NAME.
+// first node of class NAME. `busiest NAME` answers `NAME UNIT PAGE`, the page with the most nodes.
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "SampleScreens.hpp"
 #include "content/Registry.hpp"
 #include "desktop/Screenshot.hpp"
 #include "platform/BookLoader.hpp"
@@ -23,6 +24,10 @@ int main() {
     std::istringstream words(line);
     std::string command, name, path;
     words >> command >> name >> path;
+    if (command == "busiest") {
+      std::cout << name << ' ' << bench::busiest().unit << ' ' << bench::busiest().page << '\n';
+      continue;
+    }
     if (command != "point") {
       try {
         if (!session.runLine(line, std::cout)) return 0;

@@ -1,5 +1,8 @@
 #include "desktop/FreeMemory.hpp"
 
+// Any C library header defines __GLIBC__ on glibc; without one first the test below is always false.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The real e-book's memory through a session, as a pupil runs it under Xvfb at 1920 x 1080: the
+# units menu, the busiest page (the most nodes) reached from the menu, then every page of every unit.
+# Reports RSS, peak RSS and PSS at each, and where the memory lies on the menu and after the walk
+# (bench/memory-map.awk over /proc/PID/smaps). With
+# several builds the sessions run in turn, ROUNDS times (default 2), so that builds are compared
+# under the same load.
+# Usage: bench/memory.sh BUILD_DIR [BUILD_DIR...]   (Release builds)
+# MAPS=0 leaves out the map tables; WRAP="PROGRAM ARG..." runs the e-book under it (a heap profiler).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+rounds=${ROUNDS:-2}
+maps=${MAPS:-1}
+readonly WIDTH=1920 HEIGHT=1080
+readonly PLAY_AFTER_MS=9000  # the intro shows its play button after about 7 s
+readonly MAX_PAGES=60
+builds=()
+for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
+[ ${#builds[@]} -gt 0 ] || { echo "usage: $0 BUILD_DIR [BUILD_DIR...]"; exit 2; }
+first=${builds[0]}
+
+for tool in Xvfb "$first/bench/bench_screen_client" "$first/bench/bench_stage_points" "$first/src/app/ebook-media"; do
+  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
+done
+for b in "${builds[@]}"; do [ -x "$b/src/app/ebook" ] || { echo "needs $b/src/app/ebook"; exit 1; }; done
+
+source "$here/../scripts/virtual-screen.sh"
+
+cp -r "$here/../book" "$work/book"
+"$first/src/app/ebook-media" "$work/book" > "$work/media.log" 2>&1 || { echo "the media could not be made"; cat "$work/media.log"; exit 1; }
+for i in "${!builds[@]}"; do
+  mkdir "$work/app$i" "$work/cache$i"
+  cp "${builds[$i]}/src/app/ebook" "$work/app$i/"
+  ln -s "$work/book" "$work/app$i/book"
+done
+
+# The pupil's account, as in desktop.sh: libraries keep no caches for the superuser.
+as_pupil=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  mkdir "$work/home"
+  chown nobody:nogroup "$work/home" "$work"/cache*
+  as_pupil=("$(command -v setpriv)" --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$work/home")
+  chmod 755 "$work"
+fi
+
+start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+coproc CLIENT { "$first/bench/bench_screen_client"; }
+ask() { echo "$*" >&"${CLIENT[1]}"; read -r reply <&"${CLIENT[0]}"; read -r -a answer <<< "$reply"; }
+
+points() {
+  printf '%s\n' "advance $PLAY_AFTER_MS" "point PLAY root/IntroClip/play_btn" "click root/IntroClip/play_btn" \
+    "advance 2500" "point UNIT root/UnitsArea/index/btn$(($1 - 1))" "press root/UnitsArea/index/btn$(($1 - 1))" \
+    "release" "advance 1500" "point NEXT root/UnitsArea/Book_data0/Unit$1_A/next_mc" \
+    "point HOME root/UnitsArea/Book_data0/home_btn" |
+    "$first/bench/bench_stage_points" 2>/dev/null
+}
+declare -A at
+for u in 1 2 3 4; do
+  while read -r name x y; do at[$name$u]=$(stage_to_screen "$x" "$y"); done < <(points $u)
+done
+read -r _ busy_unit busy_page < <(echo "busiest B" | "$first/bench/bench_stage_points")
+
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+memory() {  # memory WHEN
+  ask memory
+  read -r _ rss hwm pss <<< "$reply"
+  echo "  $1: RSS $(mb "$rss") MB, peak RSS $(mb "$hwm") MB, PSS $(mb "$pss") MB"
+}
+
+session() {  # session INDEX ROUND
+  local i=$1
+  ask launch "${as_pupil[@]}" /usr/bin/env XDG_CACHE_HOME="$work/cache$i" ${WRAP:-} "$work/app$i/ebook"
+  ask sleep $((PLAY_AFTER_MS - 500))
+  ask click ${at[PLAY1]}
+  ask sleep 1000
+  echo "${builds[$i]} (round $2, load average $(cut -d' ' -f1-3 /proc/loadavg))"
+  memory "units menu"
+  ask pid
+  local pid=${answer[1]}
+  [ "$maps" = 1 ] && [ "$2" = 1 ] && cp "/proc/$pid/smaps" "$work/menu.smaps"
+  ask click ${at[UNIT$busy_unit]}
+  for _ in $(seq 2 "$busy_page"); do ask click ${at[NEXT$busy_unit]}; done
+  memory "busiest page (unit $busy_unit page $busy_page)"
+  ask click ${at[HOME$busy_unit]}
+  for u in 1 2 3 4; do
+    ask click ${at[UNIT$u]}
+    local p
+    for p in $(seq 2 $MAX_PAGES); do
+      ask click ${at[NEXT$u]}
+      [ "${answer[1]}" = none ] && break
+    done
+    memory "after unit $u ($((p - 1)) pages)"
+    ask click ${at[HOME$u]}
+  done
+  ask sleep 1000
+  memory "back on the units menu"
+  if [ "$maps" = 1 ] && [ "$2" = 1 ]; then
+    echo "  where the memory lies on the units menu at start, then after the walk:"
+    awk -f "$here/memory-map.awk" "$work/menu.smaps" | sed 's/^/    /'
+    echo
+    awk -f "$here/memory-map.awk" "/proc/$pid/smaps" | sed 's/^/    /'
+  fi
+  ask quit
+}
+
+# A first start of each build makes the book's compiled form, which the sessions then start from.
+for i in "${!builds[@]}"; do
+  ask launch "${as_pupil[@]}" /usr/bin/env XDG_CACHE_HOME="$work/cache$i" "$work/app$i/ebook"
+  ask sleep 2000
+  ask quit
+done
+for r in $(seq "$rounds"); do
+  for i in "${!builds[@]}"; do session "$i" "$r"; done
+done
+exec {CLIENT[1]}>&-
