@@ -1,23 +1,22 @@
 #include "desktop/SvgPicture.hpp"
 
-#include <librsvg/rsvg.h>
-
 #include <cctype>
 #include <cmath>
 
 #include "desktop/SvgEmbeddedPictures.hpp"
+#include "desktop/SvgLibrary.hpp"
 
 namespace ebook {
 namespace {
 
 // The size the drawing gives itself: its width and height, else its viewBox's.
-std::optional<PictureSize> ownSize(RsvgHandle* handle) {
+std::optional<PictureSize> ownSize(const SvgLibrary& rsvg, RsvgHandle* handle) {
   double w = 0, h = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+  if (!rsvg.intrinsicSizeInPixels(handle, &w, &h)) {
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength width, height;
     RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+    rsvg.intrinsicDimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
     if (!hasViewBox) return std::nullopt;
     w = viewBox.width;
     h = viewBox.height;
@@ -35,8 +34,13 @@ std::unique_ptr<SvgPicture> SvgPicture::read(std::string_view bytes, const Pictu
     problem = "is an SVG that cannot be drawn safely: " + *embedded;
     return nullptr;
   }
+  const SvgLibrary* rsvg = SvgLibrary::get();
+  if (!rsvg) {
+    problem = "is an SVG, and librsvg, which draws them, is not installed";
+    return nullptr;
+  }
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
+  RsvgHandle* handle = rsvg->newFromData(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
   if (!handle) {
     std::string why = error ? error->message : "no reason given";
     while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) why.pop_back();
@@ -44,8 +48,8 @@ std::unique_ptr<SvgPicture> SvgPicture::read(std::string_view bytes, const Pictu
     if (error) g_error_free(error);
     return nullptr;
   }
-  rsvg_handle_set_dpi(handle, 96);
-  const auto size = ownSize(handle);
+  rsvg->setDpi(handle, 96);
+  const auto size = ownSize(*rsvg, handle);
   if (!size) {
     problem = "is an SVG with no usable width, height or viewBox";
     g_object_unref(handle);
@@ -60,7 +64,7 @@ cairo_surface_t* SvgPicture::draw(PictureSize rendition) const {
   cairo_t* cr = cairo_create(surface);
   const RsvgRectangle viewport{0, 0, double(rendition.width), double(rendition.height)};
   GError* error = nullptr;
-  const bool drawn = rsvg_handle_render_document(handle_, cr, &viewport, &error);
+  const bool drawn = SvgLibrary::get()->renderDocument(handle_, cr, &viewport, &error);
   if (error) g_error_free(error);
   cairo_destroy(cr);
   if (drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
