@@ -6,7 +6,8 @@
 # several builds the sessions run in turn, ROUNDS times (default 2), so that builds are compared
 # under the same load.
 # Usage: bench/memory.sh BUILD_DIR [BUILD_DIR...]   (Release builds)
-# MAPS=0 leaves out the map tables; WRAP="PROGRAM ARG..." runs the e-book under it (a heap profiler).
+# MAPS=0 leaves out the map tables; WALK=0 stops at the busiest page; WRAP="PROGRAM ARG..." runs the
+# e-book under it (a heap profiler).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 rounds=${ROUNDS:-2}
@@ -83,6 +84,7 @@ session() {  # session INDEX ROUND
   for _ in $(seq 2 "$busy_page"); do ask click ${at[NEXT$busy_unit]}; done
   memory "busiest page (unit $busy_unit page $busy_page)"
   ask click ${at[HOME$busy_unit]}
+  [ "${WALK:-1}" = 0 ] && { ask quit; return; }
   for u in 1 2 3 4; do
     ask click ${at[UNIT$u]}
     local p
