@@ -45,10 +45,15 @@ rm -rf "$out/book/clips" "$out/book/art"
 cp -r "$book/." "$out/book/"
 "$tools/src/app/ebook-media" "$out/book"
 "$tools/src/web/pack/ebook-webpack" "$out/book" "$out/book"
-cp src/web/page/ebook.js "$wasm/ebook-web.js" "$wasm/ebook-web.wasm" "$out/"
+cp "$wasm/ebook-web.js" "$wasm/ebook-web.wasm" "$out/"
+# The first frame, recorded from the module itself for the page to paint before the module is in.
+frame=$(mktemp)
+trap 'rm -f "$frame"' EXIT
+node --no-experimental-fetch src/web/page/record-first-frame.cjs "$wasm/ebook-web.js" "$out/book/book.bin" \
+  "$out/book/files.txt" "$frame"
 # The fonts whole, and the small first part of each that the page waits for.
 ranges=$(/usr/bin/python3 src/web/page/subset-fonts.py "$out/book" /usr/share/fonts/truetype/andika "$out/fonts" \
          Andika-Regular Andika-Bold)
-sed -e "s|@FIRST_RANGE@|$(sed -n 1p <<< "$ranges")|g" -e "s|@REST_RANGE@|$(sed -n 2p <<< "$ranges")|g" \
-  src/web/page/index.html > "$out/index.html"
+/usr/bin/python3 src/web/page/assemble-page.py src/web/page/index.html src/web/page/ebook.js "$frame" \
+  "$(sed -n 1p <<< "$ranges")" "$(sed -n 2p <<< "$ranges")" "$out/index.html"
 echo "the page is in $out: (cd $out && python3 -m http.server) serves it"

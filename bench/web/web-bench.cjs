@@ -99,6 +99,8 @@ const kinds = {
       const drawn = await page.evaluate(() => window.ebook.ready.then(() => performance.getEntriesByName('ebook-first-frame')[0].startTime));
       return Math.max(paint, drawn);
     },
+    // The book's clock runs and input reaches it (input before then waits, and is not lost).
+    running: (page) => page.evaluate(() => window.ebook.ready.then(() => performance.getEntriesByName('ebook-running')[0].startTime)),
     async ready(page) {
       await page.evaluate(() => window.ebook.ready);
       await page.waitForFunction(() => /frame=(\d+)\/\1 /.test(window.ebook.query('state root/IntroClip')), null, { timeout: 20000 });
@@ -117,6 +119,11 @@ const kinds = {
     // Its intro fades in, and a text at opacity 0 is no content yet: its first paint is the sky.
     firstFrame: 'first-paint',
     shown: async (page, paint) => paint,
+    // Its buttons' handlers are set by its script at the end of the document.
+    running: (page) => page.evaluate(() => new Promise((resolve) => {
+      const done = () => resolve(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+      if (document.readyState === 'complete') done(); else addEventListener('load', done);
+    })),
     async ready(page) {
       await page.waitForFunction(() => document.getAnimations().every((a) => a.playState === 'finished'), null, { timeout: 20000 });
     },
@@ -140,13 +147,14 @@ async function click(page, kind, what) {
 async function measure(browser, pid, name) {
   const kind = kinds[name];
   step(name, 'first frames');
-  const out = { firstFrame: [], shown: [], sound: [] };
+  const out = { firstFrame: [], running: [], shown: [], sound: [] };
   for (let run = 0; run < RUNS; ++run) {
     const context = await browser.newContext({ viewport: VIEWPORT });
     const page = await context.newPage();
     await page.addInitScript(watch);
     await page.goto(kind.url);
     out.firstFrame.push(await kind.shown(page, await paintTime(page, kind.firstFrame)));
+    out.running.push(await kind.running(page));
     await context.close();
   }
   const context = await browser.newContext({ viewport: VIEWPORT });
@@ -211,6 +219,7 @@ async function main() {
   const ms = (xs) => `${median(xs).toFixed(1)} ms`;
   const rows = [
     ['load to first frame: the book drawn / the page\'s first paint (median of 7)', (r) => ms(r.firstFrame)],
+    ['load to the book taking input: the book running / the page\'s script run (median of 7)', (r) => ms(r.running)],
     ['click on next to the page shown (median of 10)', (r) => ms(r.shown)],
     ['click on a read button to the sound started (median of 8)', (r) => ms(r.sound)],
     ['browser processes, PSS', (r) => `${mb(r.pss)} MB`],

@@ -130,6 +130,7 @@ bool paintsMoreThanOnce(const Node& n, int& seen) {
 void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) const {
   if (!n.visible() || n.alpha() <= 0) return;
   walk.m = walk.m * n.localMatrix();
+  const Matrix onCanvas = fit_.matrix() * walk.m;
   walk.brightness *= 1 + n.colorAdjust().brightness;
   const double alpha = walk.alpha * std::min(n.alpha(), 1.0);
   int seen = 0;
@@ -143,7 +144,7 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
       const ShapeSpec& s = static_cast<const ShapeNode&>(n).spec();
       local = padded(s.bounds(), s.paint.stroke ? s.paint.strokeWidth : 0);
       item.look = lookOfShape(s);
-      item.cover = coverOf(s, walk.m, walk.alpha, walk.groups);
+      item.cover = coverOf(s, onCanvas, walk.alpha, walk.groups);
       break;
     }
     case NodeKind::Text: {
@@ -164,7 +165,7 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
     case NodeKind::Container: break;
   }
   if (item.look != 0) {
-    if (item.box.empty()) item.box = padded(walk.m.apply(local), 1);
+    if (item.box.empty()) item.box = padded(onCanvas.apply(local), 1);
     for (double v : {walk.m.a, walk.m.b, walk.m.c, walk.m.d, walk.m.tx, walk.m.ty, walk.alpha, walk.brightness})
       item.look = mix(item.look, v);
     item.look = mix(item.look, walk.groups);
@@ -233,7 +234,7 @@ bool CanvasRenderer::render(int width, int height) {
   revision_ = stage_.revision();
   std::vector<Item> next;
   next.reserve(shown_.size() + 16);
-  collect(stage_.top(), {fit_.matrix(), 1, 1, 0}, next);
+  collect(stage_.top(), {Matrix{}, 1, 1, 0}, next);
   const std::vector<Rect> rects = damage(next);
   full_ = false;
   shown_ = std::move(next);
@@ -246,8 +247,8 @@ void CanvasRenderer::paint(const std::vector<Rect>& rects) {
   std::vector<double> flat;
   for (const Rect& r : rects) flat.insert(flat.end(), {r.left, r.top, r.width(), r.height()});
   const Rect stage = fit_.stageArea();
-  const double stageBox[] = {stage.left, stage.top, stage.width(), stage.height()};
-  web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageBox);
+  const double stageFit[] = {stage.left, stage.top, stage.width(), stage.height(), fit_.scale, fit_.offsetX, fit_.offsetY};
+  web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageFit);
   paintRange(firstSeen(rects), shown_.size(), rects);
   web::pageEndPaint();
 }

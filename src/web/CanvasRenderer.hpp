@@ -36,7 +36,7 @@ class CanvasRenderer {
   enum class Grouping { None, Group };
   struct Item {
     const Node* node = nullptr;
-    Matrix m;             // local space to canvas pixels
+    Matrix m;             // local space to stage space; the page lays the stage's fit over it
     double alpha = 1;     // of its own graphic, within the group it is drawn into
     double brightness = 1;  // the factor every colour channel is multiplied by
     Rect box;             // canvas pixels it may touch (a group: its whole subtree)

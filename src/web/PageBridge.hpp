@@ -6,8 +6,11 @@
 // object). Numbers travel in a shared array of doubles to keep each call's argument list short.
 namespace ebook::web {
 
-// Drawing. `target` 0 is the page's canvas, 1 the picture of a replay's shot.
-void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stage);
+// Drawing. `target` 0 is the page's canvas, 1 the picture of a replay's shot. `stageFit` is the
+// stage's area on the canvas (left, top, width, height) and its fit (scale, offset x, offset y): every
+// transform given until the paint ends is in stage space, and the page lays the fit over it, so that a
+// frame recorded at one canvas size is drawn the same at any other.
+void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stageFit);
 void pageEndPaint();
 // What is drawn between these goes on a layer of its own (left, top, width, height in canvas pixels),
 // laid on the canvas at `alpha` at the end.

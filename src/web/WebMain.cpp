@@ -86,6 +86,14 @@ EMSCRIPTEN_KEEPALIVE int ebook_start() {
   return 1;
 }
 
+// Writes the stage's width and height into wh; false before a book is loaded.
+EMSCRIPTEN_KEEPALIVE int ebook_stage_size(double* wh) {
+  auto& s = session();
+  if (!s) return 0;
+  wh[0] = s->book.info.width, wh[1] = s->book.info.height;
+  return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE double ebook_frame(double nowMs, int width, int height) {
   auto& s = session();
   return s && s->live ? s->live->frame(nowMs, width, height) : -1;

@@ -90,6 +90,68 @@ async function checkPictures(browser) {
   }
 }
 
+// The canvas as the page's marks find it: right after the first frame is painted from the build's
+// recording, and right after the module has drawn its own first frame.
+function keepCanvasAtMarks() {
+  window.canvasAt = {};
+  const mark = performance.mark.bind(performance);
+  performance.mark = (name, ...rest) => {
+    if (name === 'ebook-first-frame' || name === 'ebook-module-frame') {
+      const c = document.getElementById('stage');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      window.canvasAt[name] = { width: c.width, height: c.height, colours: new Set(new Uint32Array(data.buffer)).size,
+        running: performance.getEntriesByName('ebook-running').length > 0, pixels: data };
+    }
+    return mark(name, ...rest);
+  };
+}
+
+// How the canvas after the early paint differs from the canvas after the module's first frame; null
+// when they are the same pixels.
+async function earlyFrameDifference(page) {
+  return page.evaluate(() => {
+    const early = window.canvasAt['ebook-first-frame'], drawn = window.canvasAt['ebook-module-frame'];
+    if (!early) return 'the page painted no first frame before the module';
+    if (!drawn) return 'the module drew no first frame';
+    if (early.running) return 'the first frame was painted after the book ran';
+    if (early.colours < 3) return `the early first frame has only ${early.colours} colours`;
+    if (early.width !== drawn.width || early.height !== drawn.height) return 'the canvas changed size';
+    const at = early.pixels.findIndex((v, i) => v !== drawn.pixels[i]);
+    if (at < 0) return null;
+    const px = at >> 2;
+    return `pixel (${px % early.width}, ${Math.floor(px / early.width)}) differs: ${early.pixels.slice(px * 4, px * 4 + 4)} early, ` +
+      `${drawn.pixels.slice(px * 4, px * 4 + 4)} from the module`;
+  });
+}
+
+// The first frame painted while the module is held back, at another size and pixel ratio; a click on
+// the exit button meanwhile must reach the book once it runs.
+async function checkEarlyFrame(browser, exitAt) {
+  const page = await browser.newPage({ viewport: { width: 1024, height: 640 }, deviceScaleFactor: 1.5 });
+  try {
+    await page.addInitScript(keepCanvasAtMarks);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/ebook-web.wasm', async (route) => { await held; await route.continue(); });
+    await page.goto(url);
+    await until(page, 'the early first frame', () => window.canvasAt['ebook-first-frame'], 20000);
+    await page.mouse.click(exitAt.x, exitAt.y);
+    const early = await page.evaluate(() => performance.getEntriesByName('ebook-running').length === 0);
+    release();
+    await page.evaluate(() => window.ebook.ready);
+    report('the early first frame is the module\'s own, at another size and pixel ratio', await earlyFrameDifference(page));
+    let reached = null;
+    try {
+      await until(page, 'the exit dialog', () => window.ebook.query('find Exit_mov') === 'root/Exit_mov\n', 10000);
+    } catch (e) {
+      reached = e.message;
+    }
+    report('a click made before the module is in reaches the book', early ? reached : 'the book ran before the click');
+  } finally {
+    await page.close();
+  }
+}
+
 function firstDifference(want, got) {
   const a = want.split('\n'), b = got.split('\n');
   for (let i = 0; i < Math.max(a.length, b.length); ++i)
@@ -105,6 +167,7 @@ async function main() {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     // Every buffer source the page starts, with the sound it plays.
+    await page.addInitScript(keepCanvasAtMarks);
     await page.addInitScript(() => {
       window.startedSounds = [];
       const start = AudioBufferSourceNode.prototype.start;
@@ -115,6 +178,8 @@ async function main() {
     });
     await page.goto(url);
     await page.evaluate(() => window.ebook.ready);
+    report('the early first frame is the module\'s own', await earlyFrameDifference(page));
+    const exitAt = await page.evaluate(() => window.ebook.pointOf('root/exit_btn'));
 
     await page.waitForTimeout(1500);  // the intro plays in
     const colours = await page.evaluate(() => {
@@ -176,6 +241,7 @@ async function main() {
       report(`replay ${name} as the native tool`, got === native ? null : firstDifference(native, got));
     }
     report('no script errors in the page', errors.length ? errors.join('; ') : null);
+    await checkEarlyFrame(browser, exitAt);
     await checkPictures(browser);
   } finally {
     await browser.close();

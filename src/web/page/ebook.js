@@ -23,6 +23,10 @@
   const measuring = document.createElement('canvas').getContext('2d');
   const contexts = [canvas.getContext('2d', { alpha: false }), shotCanvas.getContext('2d')];
   let mod = null;       // the WebAssembly module
+  // The numbers the painter reads: the module's memory, or a recorded frame's while that is painted.
+  let recorded = null;
+  const numbers = () => recorded || mod.HEAPF64;
+  let fit = [1, 0, 0];   // the stage's scale and offset on the canvas being painted
   let files = new Map(); // path in the book folder -> bytes
   let ctx = contexts[0];
   // The factor the colours of what is drawn are multiplied by (a colour adjustment); drawn into the
@@ -203,12 +207,13 @@
   let paintTarget = 0;
   const page = {
     beginPaint(target, w, h, rects, n, stage) {
-      const H = mod.HEAPF64;
+      const H = numbers();
       ctx = contexts[target];
       paintTarget = target;
       if (target === 1 && (shotCanvas.width !== w || shotCanvas.height !== h)) shotCanvas.width = w, shotCanvas.height = h;
       clipRects = [];
       for (let i = 0; i < n; ++i) clipRects.push([H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]]);
+      fit = [H[stage + 4], H[stage + 5], H[stage + 6]];
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       clipTo(ctx, clipRects);
@@ -226,7 +231,7 @@
     // A group's layer: as large as its canvas, cleared where the group may paint, clipped as the canvas
     // is; laid on the canvas beneath at the group's opacity when the group ends.
     beginGroup(area) {
-      const H = mod.HEAPF64;
+      const H = numbers();
       const box = [H[area], H[area + 1], H[area + 2], H[area + 3]];
       const below = ctx.canvas;
       const pool = layers[paintTarget];
@@ -253,14 +258,16 @@
       ctx.drawImage(layer.canvas, box[0], box[1], box[2], box[3], box[0], box[1], box[2], box[3]);
       ctx.restore();
     },
+    // A stage-space transform, the stage's fit laid over it.
     setTransform(m) {
-      const H = mod.HEAPF64;
-      ctx.setTransform(H[m], H[m + 1], H[m + 2], H[m + 3], H[m + 4], H[m + 5]);
+      const H = numbers();
+      const [s, x, y] = fit;
+      ctx.setTransform(s * H[m], s * H[m + 1], s * H[m + 2], s * H[m + 3], s * H[m + 4] + x, s * H[m + 5] + y);
       ctx.globalAlpha = H[m + 6];
       bright = H[m + 7];
     },
     shape(s, n) {
-      const H = mod.HEAPF64;
+      const H = numbers();
       const kind = H[s], radius = H[s + 1], strokeWidth = H[s + 2];
       const fill = H[s + 3] ? colour(H, s + 4) : null, stroke = H[s + 8] ? colour(H, s + 9) : null;
       const pts = [];
@@ -295,7 +302,7 @@
       }
     },
     text(value, family, t) {
-      const H = mod.HEAPF64;
+      const H = numbers();
       const l = layoutOf(value, family, H[t], H[t + 1], H[t + 2], H[t + 3], H[t + 4]);
       const x = H[t + 5], y = H[t + 6], input = H[t + 7];
       const editing = H[t + 12], caret = H[t + 13], anchor = H[t + 14];
@@ -332,7 +339,7 @@
       if (input) ctx.restore();
     },
     image(source, box) {
-      const H = mod.HEAPF64;
+      const H = numbers();
       const p = picture(source);
       if (!p.ready) return 0;
       if (bright !== 1) ctx.filter = `brightness(${bright})`;
@@ -342,7 +349,7 @@
       return 1;
     },
     measureText(value, family, style, box) {
-      const H = mod.HEAPF64;
+      const H = numbers();
       const l = layoutOf(value, family, H[style], H[style + 1], H[style + 2], H[style + 3], H[style + 4]);
       H[box] = l.left, H[box + 1] = 0, H[box + 2] = l.right, H[box + 3] = l.bottom;
     },
@@ -397,11 +404,20 @@
     document.getElementById('closed').hidden = false;
   }
 
+  // A canvas given a size, even its own, is cleared.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(window.innerWidth * ratio));
-    canvas.height = Math.max(1, Math.round(window.innerHeight * ratio));
+    const width = Math.max(1, Math.round(window.innerWidth * ratio)), height = Math.max(1, Math.round(window.innerHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) canvas.width = width, canvas.height = height;
     loop.wake();
+  }
+
+  // Input that comes before the book can take it (the first frame is painted before the module is in)
+  // waits here, in order, and reaches the book as soon as it runs.
+  const waiting = [];
+  function whenRunning(give) {
+    if (loop.running) give();
+    else waiting.push(give);
   }
 
   function onPointer(e, phase) {
@@ -413,20 +429,23 @@
       if (fullScreenWanted && !document.fullscreenElement && document.documentElement.requestFullscreen)
         document.documentElement.requestFullscreen().catch(() => {});
       canvas.setPointerCapture(e.pointerId);
+      e.preventDefault();
     }
     if (phase === PHASE.up && e.button !== 0 && e.type !== 'pointercancel') return;
-    if (phase === PHASE.move) sound.wake();
     const ratio = canvas.width / canvas.clientWidth;
-    mod._ebook_pointer(performance.now(), e.offsetX * ratio, e.offsetY * ratio, phase);
-    // What a press or a release changes is drawn at once, in time for the browser's next frame, as
-    // a change to the page's own elements would be; moves wait for the animation frame.
-    if (phase === PHASE.move || phase === PHASE.leave) {
-      applyRequests();
-      loop.wake();
-    } else {
-      loop.frame();
-    }
-    if (phase === PHASE.down) e.preventDefault();
+    const x = e.offsetX * ratio, y = e.offsetY * ratio;
+    whenRunning(() => {
+      if (phase === PHASE.move) sound.wake();
+      mod._ebook_pointer(performance.now(), x, y, phase);
+      // What a press or a release changes is drawn at once, in time for the browser's next frame, as
+      // a change to the page's own elements would be; moves wait for the animation frame.
+      if (phase === PHASE.move || phase === PHASE.leave) {
+        applyRequests();
+        loop.wake();
+      } else {
+        loop.frame();
+      }
+    });
   }
 
   function withString(text, call) {
@@ -440,8 +459,8 @@
     }
   }
 
-  function listen() {
-    keys.hidden = false;
+  // From the first frame on, whether the book runs yet or not.
+  function listenAtOnce() {
     canvas.addEventListener('pointerdown', (e) => onPointer(e, PHASE.down));
     canvas.addEventListener('pointermove', (e) => onPointer(e, PHASE.move));
     canvas.addEventListener('pointerup', (e) => onPointer(e, PHASE.up));
@@ -449,7 +468,25 @@
     // A press on the canvas must not take the focus from the text box that receives the typing.
     canvas.addEventListener('mousedown', (e) => e.preventDefault());
     canvas.addEventListener('pointerleave', (e) => onPointer(e, PHASE.leave));
-    window.addEventListener('resize', fitCanvas);
+    window.addEventListener('keydown', (e) => {
+      if (!(e.key in KEYS) || e.ctrlKey || e.metaKey || e.altKey) return;
+      e.preventDefault();
+      whenRunning(() => {
+        mod._ebook_key(performance.now(), KEYS[e.key]);
+        applyRequests();
+        loop.wake();
+      });
+    });
+    window.addEventListener('resize', () => {
+      fitCanvas();
+      // A canvas given a new size is blank until it is painted again.
+      if (!loop.running && !paintedByModule) paintRecordedFrame();
+      else if (!loop.running) mod._ebook_frame(performance.now(), canvas.width, canvas.height);
+    });
+  }
+
+  function listen() {
+    keys.hidden = false;
     // A whole face fetched for a character outside the first part: texts are laid out again with it.
     document.fonts.addEventListener('loadingdone', () => {
       layouts.clear();
@@ -463,13 +500,6 @@
       const typed = keys.value;
       keys.value = '';
       if (typed) withString(typed, (p) => mod._ebook_text(performance.now(), p));
-      applyRequests();
-      loop.wake();
-    });
-    window.addEventListener('keydown', (e) => {
-      if (!(e.key in KEYS) || e.ctrlKey || e.metaKey || e.altKey) return;
-      e.preventDefault();
-      mod._ebook_key(performance.now(), KEYS[e.key]);
       applyRequests();
       loop.wake();
     });
@@ -525,9 +555,48 @@
   // The first frame comes from the classes the book's start makes (book.bin), read while the fonts may
   // still be coming; the rest of the book is read right after it is drawn, before the clock moves or
   // any input reaches the book.
+  // The first frame as the build recorded it from the module (record-first-frame.cjs): the calls the
+  // module made to paint it and their numbers, painted by the same painter before the module is in.
+  const firstFrame = JSON.parse(document.getElementById('first-frame')?.textContent || 'null');
+  let paintedByModule = false;
+
+  function paintRecordedFrame() {
+    const [width, height] = firstFrame.stage;
+    // The stage's fit on this canvas, as the module makes it (platform/FitTransform.hpp).
+    const scale = Math.min(canvas.width / width, canvas.height / height);
+    const x = Math.round((canvas.width - width * scale) / 2), y = Math.round((canvas.height - height * scale) / 2);
+    const head = [0, 0, canvas.width, canvas.height, x, y, Math.round(width * scale), Math.round(height * scale), scale, x, y];
+    recorded = Float64Array.from([...head, ...firstFrame.numbers]);
+    try {
+      page.beginPaint(0, canvas.width, canvas.height, 0, 1, 4);
+      for (const [call, at, n] of firstFrame.calls) (call === 'shape' ? page.shape : page.setTransform)(head.length + at, n);
+      page.endPaint();
+    } finally {
+      recorded = null;
+    }
+  }
+
+  function firstFrameDrawn() {
+    window.ebook.firstFrame = performance.now();
+    performance.mark('ebook-first-frame');
+  }
+
+  // The first frame comes from the classes the book's start makes (book.bin), read while the fonts may
+  // still be coming, and is painted first from the build's recording of it where there is one; the
+  // rest of the book is read right after, before the clock moves or any input reaches the book.
   async function start() {
     const boot = window.ebookBoot;
     const live = !new URLSearchParams(location.search).has('replay-only');
+    if (live) {
+      fitCanvas();
+      listenAtOnce();
+      if (firstFrame) {
+        paintRecordedFrame();
+        firstFrameDrawn();
+      }
+    }
+    // The module's script runs once the page is parsed.
+    if (document.readyState === 'loading') await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
     const [m, bytes, list] = await Promise.all([module(), boot.book, boot.files]);
     performance.mark('ebook-arrived');
     mod = m;
@@ -542,14 +611,17 @@
       performance.mark('ebook-started');
       fitCanvas();
       mod._ebook_frame(performance.now(), canvas.width, canvas.height);
-      window.ebook.firstFrame = performance.now();
-      performance.mark('ebook-first-frame');
-      // The browser shows the frame before the rest is read: past its next animation frame, or a
-      // moment in a tab in the background, which has none.
-      await new Promise((resolve) => {
-        requestAnimationFrame(() => setTimeout(resolve, 0));
-        setTimeout(resolve, 100);
-      });
+      paintedByModule = true;
+      performance.mark('ebook-module-frame');
+      if (!firstFrame) {
+        firstFrameDrawn();
+        // The browser shows the frame before the rest is read: past its next animation frame, or a
+        // moment in a tab in the background, which has none.
+        await new Promise((resolve) => {
+          requestAnimationFrame(() => setTimeout(resolve, 0));
+          setTimeout(resolve, 100);
+        });
+      }
     }
     const rest = await boot.rest;
     if (!withBytes(rest, (data, n) => mod._ebook_load_rest(data, n))) throw new Error('the book cannot be read (book/book-rest.bin)');
@@ -557,6 +629,8 @@
     if (!live) return;
     listen();
     loop.running = true;
+    performance.mark('ebook-running');
+    for (const give of waiting.splice(0)) give();
     loop.frame();
   }
 
