@@ -1,6 +1,7 @@
 // Bytes as a clips file. The loader gives error lines, each naming its place in the file, or a library;
 // never a crash, a hang or an unbounded allocation. A library it gives is then built on a stage, one
-// class after another as the root, played for a while and clicked at, which must hold as well.
+// class after another as the root, played for a while and clicked at, which must hold as well. What
+// the fast YAML reader takes, it reads as libyaml does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,8 @@
 #include "platform/BookLoader.hpp"
 #include "platform/RecordingSound.hpp"
 #include "platform/Stage.hpp"
+#include "platform/YamlDocument.hpp"
+#include "platform/YamlFastReader.hpp"
 
 namespace {
 
@@ -36,6 +39,12 @@ void play(const ebook::Book& book, const std::string& rootClass) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  if (const auto fast = ebook::YamlFastReader::read(text, {})) {
+    std::vector<std::string> yamlErrors;
+    const auto slow = ebook::YamlDocument::parse(text, "clips/fuzz.yaml", {}, yamlErrors, nullptr,
+                                                 ebook::YamlDocument::Reader::Libyaml);
+    if (!yamlErrors.empty() || !fast->sameTrees(slow)) __builtin_trap();
+  }
   ebook::Book book;
   std::vector<std::string> errors;
   ebook::parseClips(text, "clips/fuzz.yaml", book.library, errors);

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/ClipClass.hpp"
+#include "platform/YamlFastReader.hpp"
 
 namespace ebook {
 
@@ -118,7 +119,6 @@ class YamlDocument::Builder {
       report(n.line, n.column, "more than " + std::to_string(limits_.maxNodes) + " nodes");
       return false;
     }
-    // The book's count is taken in batches, so that files parsed side by side seldom touch it.
     if (book_ && doc_.nodes_.size() % kBatch == 0 && book_->nodes.fetch_add(kBatch) + kBatch > limits_.maxNodes) {
       report(n.line, n.column, "the book has more than " + std::to_string(limits_.maxNodes) + " nodes in all");
       return false;
@@ -177,8 +177,6 @@ class YamlDocument::Builder {
     errors_.push_back(SourcePos{fileName_, line, column}.str() + ": " + message);
   }
 
-  static constexpr std::size_t kBatch = 4096;
-
   YamlDocument& doc_;
   std::string_view text_;
   const std::string& fileName_;
@@ -190,11 +188,42 @@ class YamlDocument::Builder {
   std::optional<std::uint32_t> documentRoot_;
 };
 
+// The batches the builder would have taken for `nodes` nodes, when they fit the book's budget.
+bool YamlDocument::takeFromBudget(Budget* book, std::size_t nodes, const LoadLimits& limits) {
+  if (!book || nodes == 0) return true;
+  const std::size_t taken = ((nodes - 1) / kBatch + 1) * kBatch;
+  if (book->nodes.fetch_add(taken) + taken <= limits.maxNodes) return true;
+  book->nodes.fetch_sub(taken);
+  return false;
+}
+
 YamlDocument YamlDocument::parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
-                                 std::vector<std::string>& errors, Budget* book) {
+                                 std::vector<std::string>& errors, Budget* book, Reader reader) {
+  // A file the fast reader does not take, or one with a mistake, is read by libyaml, whose messages
+  // are the ones reported.
+  if (reader == Reader::Fast)
+    if (auto fast = YamlFastReader::read(text, limits); fast && takeFromBudget(book, fast->nodes_.size(), limits))
+      return std::move(*fast);
   YamlDocument doc;
   Builder(doc, text, fileName, limits, errors, book).run();
   return doc;
+}
+
+bool YamlDocument::sameTrees(const YamlDocument& other) const {
+  if (roots_.size() != other.roots_.size()) return false;
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (!sameTree(node(roots_[i]), other, other.node(other.roots_[i]))) return false;
+  return true;
+}
+
+bool YamlDocument::sameTree(const YamlNode& mine, const YamlDocument& other, const YamlNode& theirs) const {
+  if (mine.kind != theirs.kind || mine.plain != theirs.plain || mine.tagged != theirs.tagged || mine.line != theirs.line ||
+      mine.column != theirs.column || mine.count != theirs.count)
+    return false;
+  if (mine.kind == YamlNode::Kind::Scalar) return text(mine) == other.text(theirs);
+  for (std::uint32_t i = 0; i < mine.count; ++i)
+    if (!sameTree(child(mine, i), other, other.child(theirs, i))) return false;
+  return true;
 }
 
 bool YamlDocument::isNull(const YamlNode& n) const {
