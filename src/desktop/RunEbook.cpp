@@ -76,6 +76,7 @@ Loaded loadBookAside(const std::filesystem::path& dir, const ClipRegistry& regis
     writer = std::jthread([write = std::move(load.writeForm)] {
       ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
       write();
+      returnFreeMemory();  // the form's bytes, a few megabytes for a big book
     });
   return {std::move(load.book), errors.str(), std::move(writer)};
 }
