@@ -13,6 +13,7 @@
 #include "platform/TextOrigin.hpp"
 #include "web/CanvasText.hpp"
 #include "web/PageBridge.hpp"
+#include "web/PictureSizes.hpp"
 
 namespace ebook {
 
@@ -156,9 +157,13 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
     }
     case NodeKind::Image: {
       const ImageSpec& s = static_cast<const ImageNode&>(n).spec();
-      local = s.box;
+      const auto picture = pictures_.find(s.source);
+      // Nothing until the page has the picture; then its box, its own size where the box has none.
+      if (picture)
+        local = Rect::ofSize(s.box.left, s.box.top, s.box.width() > 0 ? s.box.width() : picture->width,
+                             s.box.height() > 0 ? s.box.height() : picture->height);
       item.look = mix(mix(mix(mix(mix(std::uint64_t(37), s.source), s.box.left), s.box.top), s.box.right), s.box.bottom);
-      if (local.empty()) item.box = Rect::ofSize(0, 0, width_, height_);  // drawn at the picture's own size
+      item.look = mix(item.look, picture ? picture->version : 0);
       break;
     }
     case NodeKind::Clip:
@@ -230,17 +235,28 @@ bool CanvasRenderer::render(int width, int height) {
     fit_ = FitTransform::of(stage_.info().width, stage_.info().height, width, height);
     full_ = true;
   }
-  if (!full_ && revision_ == stage_.revision()) return false;
+  if (!full_ && revision_ == stage_.revision() && pictureRevision_ == pictures_.revision()) return false;
   revision_ = stage_.revision();
+  pictureRevision_ = pictures_.revision();
   std::vector<Item> next;
   next.reserve(shown_.size() + 16);
   collect(stage_.top(), {Matrix{}, 1, 1, 0}, next);
   const std::vector<Rect> rects = damage(next);
   full_ = false;
   shown_ = std::move(next);
+  askForMissingPictures();
   if (rects.empty()) return false;
   paint(rects);
   return true;
+}
+
+// A picture is drawn once the page has it; until then the page is asked for it at every frame it is in.
+void CanvasRenderer::askForMissingPictures() const {
+  for (const Item& item : shown_) {
+    if (item.node->kind() != NodeKind::Image) continue;
+    const std::string& source = static_cast<const ImageNode*>(item.node)->spec().source;
+    if (isSafeMediaPath(source) && !pictures_.find(source)) web::pageWantPicture(source.c_str());
+  }
 }
 
 void CanvasRenderer::paint(const std::vector<Rect>& rects) {

@@ -10,6 +10,7 @@
 namespace ebook {
 
 class Node;
+class PictureSizes;
 class Stage;
 
 // Which canvas of the page a renderer draws on.
@@ -23,7 +24,8 @@ enum class CanvasTarget { Page = 0, Shot = 1 };
 // each other.
 class CanvasRenderer {
  public:
-  CanvasRenderer(Stage& stage, CanvasTarget target) : stage_(stage), target_(target) {}
+  CanvasRenderer(Stage& stage, CanvasTarget target, const PictureSizes& pictures)
+      : stage_(stage), target_(target), pictures_(pictures) {}
 
   // Brings a width x height canvas up to date; true when something was painted.
   bool render(int width, int height);
@@ -54,6 +56,7 @@ class CanvasRenderer {
   };
   void collect(const Node& node, Walk walk, std::vector<Item>& out) const;
   std::vector<Rect> damage(const std::vector<Item>& next) const;
+  void askForMissingPictures() const;
   void paint(const std::vector<Rect>& rects);
   void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
   std::size_t firstSeen(const std::vector<Rect>& rects) const;
@@ -61,9 +64,11 @@ class CanvasRenderer {
 
   Stage& stage_;
   CanvasTarget target_;
+  const PictureSizes& pictures_;
   FitTransform fit_;
   std::vector<Item> shown_;
   std::uint64_t revision_ = 0;
+  std::uint64_t pictureRevision_ = 0;
   int width_ = 0, height_ = 0;
   bool full_ = true;
 };

@@ -14,6 +14,7 @@ EM_JS(void, js_shape, (const double* s, int n), { Module.page.shape(s >> 3, n); 
 EM_JS(void, js_text, (const char* value, const char* font, const double* t),
       { Module.page.text(UTF8ToString(value), UTF8ToString(font), t >> 3); });
 EM_JS(int, js_image, (const char* source, const double* box), { return Module.page.image(UTF8ToString(source), box >> 3); });
+EM_JS(void, js_want_picture, (const char* source), { Module.page.wantPicture(UTF8ToString(source)); });
 EM_JS(void, js_measure_text, (const char* value, const char* font, const double* style, double* box),
       { Module.page.measureText(UTF8ToString(value), UTF8ToString(font), style >> 3, box >> 3); });
 EM_JS(void, js_play, (double channel, const char* path), { Module.page.play(channel, UTF8ToString(path)); });
@@ -39,6 +40,7 @@ void pageSetTransform(const double* matrixAlphaBrightness) { js_set_transform(ma
 void pageShape(const double* shape, int count) { js_shape(shape, count); }
 void pageText(const char* value, const char* font, const double* text) { js_text(value, font, text); }
 bool pageImage(const char* source, const double* box) { return js_image(source, box) != 0; }
+void pageWantPicture(const char* source) { js_want_picture(source); }
 void pageMeasureText(const char* value, const char* font, const double* style, double* box) {
   js_measure_text(value, font, style, box);
 }

@@ -21,6 +21,8 @@ void pageShape(const double* shape, int count);
 void pageText(const char* value, const char* font, const double* text);
 // False while the picture is still loading (the page asks for a redraw once it has it) or cannot load.
 bool pageImage(const char* source, const double* box);
+// The page is to fetch and decode the picture, and say when it has it (ebook_picture).
+void pageWantPicture(const char* source);
 
 // Text layout: the logical box of the laid-out text (left, top, right, bottom), in layout space.
 void pageMeasureText(const char* value, const char* font, const double* style, double* box);

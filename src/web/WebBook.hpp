@@ -9,6 +9,7 @@
 #include "platform/ScriptedSession.hpp"
 #include "platform/Stage.hpp"
 #include "web/CanvasRenderer.hpp"
+#include "web/PictureSizes.hpp"
 #include "web/WebAudioSound.hpp"
 
 namespace ebook {
@@ -29,7 +30,7 @@ struct PageRequests {
 // its canvas, heard through Web Audio.
 class WebBook {
  public:
-  WebBook(const Book& book, const ClipRegistry& registry);
+  WebBook(const Book& book, const ClipRegistry& registry, const PictureSizes& pictures);
 
   // Advances the clock to `nowMs` (the page's clock) and draws what changed on a width x height canvas;
   // the time until something is next due, or < 0 when nothing is.

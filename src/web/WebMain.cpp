@@ -13,6 +13,7 @@
 
 #include "content/Registry.hpp"
 #include "platform/CompiledBook.hpp"
+#include "web/PictureSizes.hpp"
 #include "web/WebBook.hpp"
 #include "web/WebReplay.hpp"
 
@@ -26,6 +27,7 @@ constexpr const char* kBookDir = "/book";
 struct Session {
   ebook::Book book;
   ebook::ClipRegistry registry = ebook::makeRegistry();
+  ebook::PictureSizes pictures;
   std::unique_ptr<ebook::WebBook> live;
   ebook::ReplayResult replay;
   std::string answer;
@@ -82,7 +84,7 @@ EMSCRIPTEN_KEEPALIVE int ebook_load_rest(const char* bytes, int length) {
 EMSCRIPTEN_KEEPALIVE int ebook_start() {
   auto& s = session();
   if (!s) return 0;
-  s->live = std::make_unique<ebook::WebBook>(s->book, s->registry);
+  s->live = std::make_unique<ebook::WebBook>(s->book, s->registry, s->pictures);
   return 1;
 }
 
@@ -125,6 +127,12 @@ EMSCRIPTEN_KEEPALIVE void ebook_invalidate() {
   if (auto& s = session(); s && s->live) s->live->invalidate();
 }
 
+// The page has the picture at `source` (its own size width x height pixels), or a new rendition of it:
+// its box is painted again.
+EMSCRIPTEN_KEEPALIVE void ebook_picture(const char* source, double width, double height) {
+  if (auto& s = session()) s->pictures.arrived(source, width, height);
+}
+
 EMSCRIPTEN_KEEPALIVE void ebook_sound_ended(double channel) {
   if (auto& s = session(); s && s->live) s->live->soundEnded(ebook::ChannelId(channel));
 }
@@ -135,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE int ebook_replay(const char* script) {
   auto& s = session();
   if (!s) return 2;
   if (!s->files.empty()) placeFiles(std::exchange(s->files, {}));
-  s->replay = ebook::runReplay(s->book, s->registry, script);
+  s->replay = ebook::runReplay(s->book, s->registry, s->pictures, script);
   return s->replay.code;
 }
 

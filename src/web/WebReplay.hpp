@@ -4,6 +4,7 @@
 
 #include "platform/ClipClass.hpp"
 #include "platform/ClipRegistry.hpp"
+#include "web/PictureSizes.hpp"
 
 namespace ebook {
 
@@ -16,7 +17,7 @@ struct ReplayResult {
 };
 
 // Runs a replay script against a fresh book with virtual time and recorded sound, its texts measured by
-// the page's canvas; `shot` prints the PNG data URL of the stage drawn whole.
-ReplayResult runReplay(const Book& book, const ClipRegistry& registry, const std::string& script);
+// the page's canvas, its pictures those the page has; `shot` prints the PNG data URL of the stage drawn whole.
+ReplayResult runReplay(const Book& book, const ClipRegistry& registry, const PictureSizes& pictures, const std::string& script);
 
 }  // namespace ebook

@@ -52,6 +52,7 @@ const PROBES = {
   'a PNG at its own size': quarters(100, 100, 100, 2),
   'a JPEG drawn at twice its size': quarters(300, 100, 200, 24),
   'an SVG drawn at twice its size': quarters(600, 100, 200, 2),
+  'a large PNG drawn small': quarters(900, 400, 200, 2),
   'a translucent group of two overlapping boxes': [[150, 450, HALF_BLUE, 3], [250, 450, HALF_BLUE, 3], [350, 450, HALF_BLUE, 3]],
   'the white page around them': [[50, 50, WHITE, 0], [250, 650, WHITE, 0]],
 };
@@ -85,6 +86,20 @@ async function checkPictures(browser) {
       const mine = wrong.filter((w) => w.startsWith(`${name}:`));
       report(`the page shows ${name}`, mine.length ? mine.join('; ') : null);
     }
+    // Each drawn from a rendition near the pixels it covers: the 1024-pixel PNG over 200 from one
+    // halved twice (no further: 128 would not cover them), the SVG made at 200, the others their own.
+    const RENDITIONS = { 'art/big.png': [256, 256], 'art/quad.svg': [200, 200], 'art/quad.png': [100, 100], 'art/quad.jpg': [100, 100] };
+    for (const [source, want] of Object.entries(RENDITIONS)) {
+      const got = await page.evaluate((s) => window.ebook.pictureRendition(s), source);
+      report(`${source} is drawn from ${want.join(' x ')} pixels`, JSON.stringify(got) === JSON.stringify(want) ? null : `from ${got}`);
+    }
+    // The PNG with no width and height, once it arrives, has its own box painted again, not the canvas.
+    const paints = await page.evaluate(() => window.ebook.recentPaints());
+    const whole = 1280 * 720;
+    const ownBox = paints.find((rects) => rects.some(([x, y, w, h]) => x <= 100 && y <= 100 && x + w >= 200 && y + h >= 200) &&
+      rects.reduce((sum, [, , w, h]) => sum + w * h, 0) < whole / 2);
+    report('a picture with no size of its own in the book is painted again in its own box when it arrives',
+      ownBox ? null : `no such paint among ${JSON.stringify(paints)}`);
   } finally {
     await page.close();
   }

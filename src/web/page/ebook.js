@@ -92,17 +92,71 @@
     return l;
   }
 
-  // ---- Pictures, by the browser's own decoders; a picture that arrives has the canvas drawn again.
+  // ---- Pictures, by the browser's own decoders, each drawn from a rendition near the pixels it covers
+  // on the canvas, as on the desktop: a photo's size halved while the half still covers them (a large
+  // photo shown small holds little memory; no smaller than a side of SMALLEST_SIDE, or a growing picture
+  // would be decoded again at every step), a drawing made at exactly that size. The module learns each
+  // picture's own size when it arrives, and of each new rendition, and paints that picture's box again.
+  const SMALLEST_SIDE = 256;
   const pictures = new Map();
   function picture(source) {
     let p = pictures.get(source);
-    if (!p) {
-      p = { img: new Image(), ready: false };
-      p.img.onload = () => { p.ready = true; mod._ebook_invalidate(); loop.wake(); };
-      p.img.src = BOOK + source;
-      pictures.set(source, p);
-    }
+    if (p) return p;
+    p = { img: new Image(), size: null, bytes: null, vector: false, rendition: null, made: [0, 0], making: false, drawnFrom: null };
+    pictures.set(source, p);
+    fetch(BOOK + source).then((r) => {
+      if (!r.ok) throw new Error(`${source}: ${r.status}`);
+      return r.blob();
+    }).then((bytes) => {
+      p.bytes = bytes;
+      p.vector = bytes.type.startsWith('image/svg');
+      p.img.onload = () => {
+        p.size = [p.img.naturalWidth, p.img.naturalHeight];
+        pictureArrived(source, p);
+      };
+      p.img.src = URL.createObjectURL(bytes);
+    }).catch(() => {});  // a picture that cannot be had is not drawn
     return p;
+  }
+
+  function pictureArrived(source, p) {
+    withString(source, (s) => mod._ebook_picture(s, p.size[0], p.size[1]));
+    loop.wake();
+  }
+
+  const halved = (side, times) => Math.max(1, Math.ceil(side / 2 ** times));
+  function renditionSize(p, want) {
+    if (p.vector) return want;
+    const fits = (t) => halved(p.size[0], t) >= want[0] && halved(p.size[1], t) >= want[1] &&
+      Math.max(halved(p.size[0], t), halved(p.size[1], t)) >= SMALLEST_SIDE;
+    let times = 0;
+    while (times < 30 && fits(times + 1)) ++times;
+    return [halved(p.size[0], times), halved(p.size[1], times)];
+  }
+
+  // What to draw a picture from when it covers `want` canvas pixels: the picture itself at its own size,
+  // else its rendition for them, made at once for a drawing and off the page's thread for a photo, which
+  // is drawn from the rendition it had (or not at all) until then.
+  function renditionOf(source, p, want) {
+    const size = renditionSize(p, want);
+    if (!p.vector && size[0] === p.size[0] && size[1] === p.size[1]) return p.img;
+    if (p.made[0] === size[0] && p.made[1] === size[1]) return p.rendition;
+    if (p.vector) {
+      const drawing = document.createElement('canvas');
+      drawing.width = size[0], drawing.height = size[1];
+      drawing.getContext('2d').drawImage(p.img, 0, 0, size[0], size[1]);
+      p.rendition = drawing, p.made = size;
+      return drawing;
+    }
+    if (!p.making) {
+      p.making = true;
+      createImageBitmap(p.bytes, { resizeWidth: size[0], resizeHeight: size[1], resizeQuality: 'high' }).then((bitmap) => {
+        if (p.rendition) p.rendition.close();
+        p.rendition = bitmap, p.made = size, p.making = false;
+        pictureArrived(source, p);
+      }, () => { p.making = false; });
+    }
+    return p.rendition;
   }
 
   // ---- Sound: a channel per play, started as soon as its bytes are decoded.
@@ -205,6 +259,8 @@
 
   // ---- What the module calls.
   let paintTarget = 0;
+  const KEPT_PAINTS = 16;
+  const recentPaints = [];  // the boxes of the page canvas's last paints, for a look from the developer tools
   const page = {
     beginPaint(target, w, h, rects, n, stage) {
       const H = numbers();
@@ -213,6 +269,10 @@
       if (target === 1 && (shotCanvas.width !== w || shotCanvas.height !== h)) shotCanvas.width = w, shotCanvas.height = h;
       clipRects = [];
       for (let i = 0; i < n; ++i) clipRects.push([H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]]);
+      if (target === 0) {
+        recentPaints.push(clipRects);
+        if (recentPaints.length > KEPT_PAINTS) recentPaints.shift();
+      }
       fit = [H[stage + 4], H[stage + 5], H[stage + 6]];
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -338,14 +398,20 @@
       }
       if (input) ctx.restore();
     },
+    wantPicture: (source) => { picture(source); },
+    // At its box, or at its own size where the box has none.
     image(source, box) {
       const H = numbers();
       const p = picture(source);
-      if (!p.ready) return 0;
+      if (!p.size) return 0;
+      const w = H[box + 2] > 0 ? H[box + 2] : p.size[0], h = H[box + 3] > 0 ? H[box + 3] : p.size[1];
+      const t = ctx.getTransform();
+      const from = renditionOf(source, p, [Math.max(1, Math.ceil(w * Math.hypot(t.a, t.b))), Math.max(1, Math.ceil(h * Math.hypot(t.c, t.d)))]);
+      if (!from) return 0;
       if (bright !== 1) ctx.filter = `brightness(${bright})`;
-      if (H[box + 2] > 0 && H[box + 3] > 0) ctx.drawImage(p.img, H[box], H[box + 1], H[box + 2], H[box + 3]);
-      else ctx.drawImage(p.img, H[box], H[box + 1]);
+      ctx.drawImage(from, H[box], H[box + 1], w, h);
       if (bright !== 1) ctx.filter = 'none';
+      p.drawnFrom = from === p.img ? p.size : p.made;
       return 1;
     },
     measureText(value, family, style, box) {
@@ -650,6 +716,14 @@
       }
     },
     liveChannels: () => sound.channels.size,
+    // The boxes painted by each of the canvas's last paints, oldest first: [x, y, width, height] in canvas pixels.
+    recentPaints: () => recentPaints.map((rects) => rects.map((r) => [...r])),
+    // The size in pixels of what the picture is drawn from (its own size, or its rendition's); null
+    // before it is drawn.
+    pictureRendition(source) {
+      const p = pictures.get(source);
+      return p && p.drawnFrom ? [...p.drawnFrom] : null;
+    },
     // The module's memory, which holds all of the book's own state.
     wasmBytes: () => mod.HEAPU8.length,
   };

@@ -34,6 +34,7 @@ async function main() {
       mod.HEAPF64.fill(0, box, box + 4);
     },
     image: refuse('a picture'),
+    wantPicture: refuse('a picture'),
     play() {}, stop() {}, stopAll() {}, preload() {},
     shotUrl: () => '',
   };
