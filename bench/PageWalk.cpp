@@ -1,8 +1,9 @@
 // Every page of every unit turned once, drawn at 1920x1080 as the window draws it: the click, the
-// frame right after it, and the frames of the page settling. Prints each turn's CPU time (the click
-// and its first frame) and the median, for profiling page turns under callgrind, where the
-// instruction counts of one walk say where the time goes whatever the machine's load.
-// Usage: bench_page_walk [UNIT]   (all units by default)
+// frame right after it, the frames of the page settling, and what the window then draws ahead while
+// the pupil reads (with --cold, nothing). Prints each turn's CPU time (the click and its first frame)
+// and the median, for profiling page turns under callgrind, where the instruction counts of one walk
+// say where the time goes whatever the machine's load.
+// Usage: bench_page_walk [--cold] [UNIT]   (all units by default)
 #include <cairo.h>
 
 #include <algorithm>
@@ -40,7 +41,8 @@ double cpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+  const bool cold = argc > 1 && std::string(argv[1]) == "--cold";
+  const int only = argc > 1 + int(cold) ? std::atoi(argv[1 + int(cold)]) : 0;
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
   std::vector<double> turns;
   for (int unit = 1; unit <= 4; ++unit) {
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     const std::string nav = bench::navigatorOf(*s, unit);
     ebook::CairoRenderer renderer(s->stage());
     renderer.render(out);
+    while (!cold && renderer.prepareAhead()) {
+    }
     for (int page = 2;; ++page) {
       ebook::Clip* clip = s->get(nav).asClip();
       if (clip->currentFrame() == clip->totalFrames()) break;
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
       for (double t = 0; t < kSettleMs; t += kFrameMs) {
         s->advance(kFrameMs);
         renderer.render(out);
+      }
+      while (!cold && renderer.prepareAhead()) {
       }
     }
   }

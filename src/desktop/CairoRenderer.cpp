@@ -16,6 +16,8 @@ namespace {
 
 // A pause within an animation is not the end of it.
 constexpr double kSharpenAfterMs = 150;
+// Flatter curves than cairo's own, still within a third of a pixel: fewer edges to fill.
+constexpr double kTolerance = 0.3;
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
   const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -113,8 +115,8 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
     // Masks of one byte a pixel: enough for texts covering the whole output.
     text_->setMaskBudget(std::size_t(w) * std::size_t(h));
     text_->setOutputSize(w, h);
-    // A quarter of that holds the curved shapes of a busy page; more only raises the peak memory.
-    shapes_.setMaskBudget(std::size_t(w) * std::size_t(h) / 4);
+    // A quarter of that holds the curved shapes of a busy page, half those of the next one too.
+    shapes_.setMaskBudget(std::size_t(w) * std::size_t(h) / 2);
     shapes_.setOutputSize(w, h);
   }
   if (upToDate()) return {};
@@ -125,7 +127,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   for (std::size_t i = 0; i < drawn.size(); ++i) cairo_region_get_rectangle(region, int(i), &drawn[i]);
   if (!drawn.empty()) {
     cairo_t* cr = cairo_create(target);
-    cairo_set_tolerance(cr, 0.3);  // flatter curves, still within a third of a pixel: fewer edges to fill
+    cairo_set_tolerance(cr, kTolerance);
     for (const auto& r : drawn) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     const std::optional<std::size_t> cover = coverOf(region);
@@ -152,6 +154,28 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   images_.endFrame();
   return drawn;
 }
+
+bool CairoRenderer::prepareAhead() {
+  if (width_ == 0) return false;  // the output's size is not known yet
+  if (aheadRevision_ != stage_.revision()) {
+    aheadRevision_ = stage_.revision();
+    if (FramesAhead::Signature of = FramesAhead::signature(stage_); of != aheadOf_) {
+      aheadOf_ = std::move(of);
+      ahead_ = FramesAhead::of(stage_, fit_.matrix());
+      aheadDone_ = 0;
+    }
+  }
+  if (aheadDone_ >= ahead_.size()) return false;
+  const FramesAhead::Graphic& g = ahead_[aheadDone_++];
+  const cairo_matrix_t m{g.m.a, g.m.b, g.m.c, g.m.d, g.m.tx, g.m.ty};
+  const bool room = g.text ? text_->prepare(*g.text, g.m) : shapes_.prepare(*g.shape, m, kTolerance);
+  if (!room) aheadDone_ = ahead_.size();
+  if (aheadDone_ < ahead_.size()) return true;
+  ahead_ = {};  // done: only the signature is kept
+  return false;
+}
+
+std::size_t CairoRenderer::masksMade() const { return text_->masksMade() + shapes_.masksMade(); }
 
 // The last item painting all of `region` opaque, when the region lies within the stage (the margins
 // stay black whatever the items paint).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/DisplayList.hpp"
+#include "desktop/FramesAhead.hpp"
 #include "platform/FitTransform.hpp"
 #include "desktop/ImageCache.hpp"
 #include "desktop/ShapePainter.hpp"
@@ -45,6 +46,12 @@ class CairoRenderer {
   bool upToDate() const;
   // Stage time until a soft text is due to be drawn sharp, or < 0 when none waits.
   double sharpenDueIn() const;
+  // Draws ahead, a small piece a call, what the frames the pupil may go to next would bring (see
+  // FramesAhead.hpp) into the painters' caches, within their budgets, so that going there takes the
+  // layouts and masks ready. True while more remains; for idle moments once the screen has settled.
+  bool prepareAhead();
+  // Masks of texts and shapes made so far, kept or not: the work that drawing ahead spares a turn.
+  std::size_t masksMade() const;
   // The fit of the stage into the last target; maps window pixels to stage coordinates.
   const FitTransform& fit() const { return fit_; }
   const std::shared_ptr<TextPainter>& textPainter() const { return text_; }
@@ -74,6 +81,10 @@ class CairoRenderer {
   };
   std::unordered_map<const Node*, Matrix> shownMatrices_;  // where each text and shape of the frame shown was drawn
   std::unordered_map<const Node*, SoftText> soft_;      // texts drawn soft, to draw sharp once still
+  std::vector<FramesAhead::Graphic> ahead_;  // what prepareAhead() draws ahead, and how far it got
+  std::size_t aheadDone_ = 0;
+  FramesAhead::Signature aheadOf_;
+  std::uint64_t aheadRevision_ = 0;
   std::size_t hiddenBefore_ = 0;  // items before this one are covered in all the pixels being drawn
   std::uint64_t revision_ = 0;
   int width_ = 0, height_ = 0;

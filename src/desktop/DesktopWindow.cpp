@@ -88,7 +88,12 @@ void DesktopWindow::run(void (*firstFrame)()) {
     SDL_Event e;
     double due = stage_->nextDueIn();
     if (const double sharpen = renderer_->sharpenDueIn(); sharpen >= 0) due = due < 0 ? sharpen : std::min(due, sharpen);
-    if (due < 0 && std::exchange(drewSinceIdle_, false)) returnFreeMemory();  // the screen has settled
+    // The screen has settled: what the pupil may go to next is drawn ahead while no input waits,
+    // then the memory freed is handed back, and nothing more runs until the next event.
+    if (due < 0 && drewSinceIdle_ && prepareAhead()) {
+      drewSinceIdle_ = false;
+      returnFreeMemory();
+    }
     const int got = due < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(std::ceil(due)));
     advanceClock();
     if (got) {
@@ -97,6 +102,18 @@ void DesktopWindow::run(void (*firstFrame)()) {
       flushMove();
     }
   }
+}
+
+// True once all is prepared, false when input came first.
+bool DesktopWindow::prepareAhead() {
+  while (!inputWaiting())
+    if (!renderer_->prepareAhead()) return true;
+  return false;
+}
+
+bool DesktopWindow::inputWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 void DesktopWindow::advanceClock() {

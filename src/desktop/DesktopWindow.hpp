@@ -65,6 +65,8 @@ class DesktopWindow {
   bool bindSurface();
   void updateCursor();
   void advanceClock();
+  bool prepareAhead();
+  static bool inputWaiting();
 
   Stage* stage_;
   std::unique_ptr<CairoRenderer> renderer_;

@@ -75,14 +75,12 @@ Rect coverOfShape(const ShapeSpec& spec, const Matrix& m) {
   return m.apply(spec.bounds());
 }
 
-// A matrix squashing its space to a line or a point (a clip scaled to 0 as it pops up) paints
-// nothing, and cairo refuses it for good: every later drawing on the context would be lost.
-bool flattened(const Matrix& m) {
+}  // namespace
+
+bool DisplayList::flattened(const Matrix& m) {
   const double det = m.a * m.d - m.b * m.c;
   return !std::isfinite(det) || std::abs(det) < 1e-12 || !std::isfinite(m.tx) || !std::isfinite(m.ty);
 }
-
-}  // namespace
 
 void DisplayList::build(Stage& stage, const Matrix& toOutput, TextPainter& text, ImageCache& images) {
   items_.clear();

@@ -131,6 +131,19 @@ std::string keyOf(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance
   return key;
 }
 
+// Where a masked shape's masks are composited: the whole pixel its origin lies in, and the matrix
+// that places it within that pixel, with which its masks are made.
+struct InPixel {
+  double x = 0, y = 0;
+  cairo_matrix_t at{};
+};
+InPixel inPixel(const cairo_matrix_t& m) {
+  InPixel p{std::floor(m.x0), std::floor(m.y0), m};
+  p.at.x0 -= p.x;
+  p.at.y0 -= p.y;
+  return p;
+}
+
 // The output rectangles a polygon of edges along the axes fills (non-zero winding), none overlapping;
 // nothing for any other polygon.
 std::vector<Rect> rectilinearParts(const ShapeSpec& s, const cairo_matrix_t& m) {
@@ -199,6 +212,12 @@ struct ShapePainter::Piece {
   int maskHeight() const { return kind == PieceKind::ColumnsBand ? 1 : height; }
 };
 
+// The nine pieces of a rounded rectangle on the axes: eight from masks, and the box inside them.
+struct ShapePainter::Rounded {
+  std::vector<Piece> pieces;
+  int left = 0, top = 0, right = 0, bottom = 0;  // the inside box, output pixels
+};
+
 struct ShapePainter::Masks {
   cairo_surface_t* fill = nullptr;
   cairo_surface_t* stroke = nullptr;
@@ -230,20 +249,48 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
     return;
   }
   // The masks hold the shape at its place within a pixel, and are composited on whole pixels.
-  const double x = std::floor(m.x0), y = std::floor(m.y0);
-  cairo_matrix_t at = m;
-  at.x0 -= x;
-  at.y0 -= y;
+  const InPixel p = inPixel(m);
   const double tolerance = cairo_get_tolerance(cr);
-  std::string key = keyOf(s, at, tolerance);
+  std::string key = keyOf(s, p.at, tolerance);
   if (const auto it = masks_.find(key); it != masks_.end()) {
     it->second->lastUse = frame_;
-    drawMasks(cr, s, *it->second, alpha, x, y);
+    drawMasks(cr, s, *it->second, alpha, p.x, p.y);
     return;
   }
-  std::unique_ptr<Masks> made = rasterise(s, at, tolerance);
-  drawMasks(cr, s, *made, alpha, x, y);
-  if (!keep) return;
+  std::unique_ptr<Masks> made = rasterise(s, p.at, tolerance);
+  drawMasks(cr, s, *made, alpha, p.x, p.y);
+  if (keep) this->keep(std::move(key), std::move(made));
+}
+
+// The same choices as draw(), making only the masks it would take from the cache.
+bool ShapePainter::prepare(const ShapeSpec& s, const cairo_matrix_t& m, double tolerance) {
+  if (!roomAhead()) return false;
+  if (!filled(s) && !stroked(s)) return true;
+  const Rect box = deviceBounds(s, m);
+  if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) return true;
+  if (Rounded r; roundedPieces(s, m, r)) {
+    for (const Piece& piece : r.pieces)
+      if (piece.width > 0 && piece.height > 0) pieceMasks(s, piece, tolerance);
+    return true;
+  }
+  if (box.width() * box.height() > kMaxMaskedPixels) return true;
+  const InPixel p = inPixel(m);
+  std::string key = keyOf(s, p.at, tolerance);
+  if (!masks_.contains(key)) keep(std::move(key), rasterise(s, p.at, tolerance));
+  return true;
+}
+
+// Masks not used on the screen shown make room for those drawn ahead, which never push out that
+// screen's masks or each other.
+bool ShapePainter::roomAhead() {
+  if (maskBytes_ < maskBudget_) return true;
+  if (frame_ > 0)
+    dropLeastRecent(masks_, frame_ - 1, [this] { return maskBytes_ <= maskBudget_ / 4 * 3; },
+                    [this](const Masks& m) { maskBytes_ -= m.bytes; });
+  return maskBytes_ < maskBudget_;
+}
+
+void ShapePainter::keep(std::string key, std::unique_ptr<Masks> made) {
   made->lastUse = frame_;
   maskBytes_ += made->bytes;
   masks_.emplace(std::move(key), std::move(made));
@@ -251,6 +298,7 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
 
 std::unique_ptr<ShapePainter::Masks> ShapePainter::rasterise(const ShapeSpec& s, const cairo_matrix_t& at,
                                                               double tolerance) const {
+  ++masksMade_;
   auto masks = std::make_unique<Masks>();
   const Rect box = deviceBounds(s, at);
   masks->x0 = int(std::floor(box.left)) - 1;
@@ -275,6 +323,7 @@ void ShapePainter::drawRows(cairo_t* cr, const ShapeSpec& s, double alpha, const
   for (const RowWindow& w : rowWindows(cr, box, outputWidth_, outputHeight_)) {
     for (const bool stroke : {false, true}) {
       if (!(stroke ? stroked(s) : filled(s))) continue;
+      ++masksMade_;
       cairo_surface_t* mask = coverage(s, intoWindow(m, w), w.width, w.height, tolerance, stroke);
       setSource(cr, stroke ? *s.paint.stroke : *s.paint.fill, alpha);
       cairo_mask_surface(cr, mask, w.left, w.top);
@@ -323,9 +372,9 @@ bool ShapePainter::drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha
   return true;
 }
 
-// The nine pieces of a rounded rectangle on the axes; false, with nothing drawn, for one whose corners
-// meet or whose stroke is wider than its corners are round.
-bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m) {
+// False for a shape that is not such a rectangle, or whose corners meet, or whose stroke is wider than
+// its corners are round.
+bool ShapePainter::roundedPieces(const ShapeSpec& s, const cairo_matrix_t& m, Rounded& out) {
   if (s.kind != ShapeSpec::Kind::Rect || s.radius <= 0 || s.points.size() < 2 || m.xy != 0 || m.yx != 0 || m.xx <= 0 ||
       m.yy <= 0)
     return false;
@@ -348,24 +397,32 @@ bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, co
     stand.points = {{shape.left, shape.top}, {shape.right, shape.bottom}};
     return Piece{kind, left, top, right - left, bottom - top, stand, cairo_matrix_t{m.xx, 0, 0, m.yy, px - left, py - top}};
   };
+  out = Rounded{{
+                     piece(PieceKind::Corner, l0, t0, l1, t1, {0, 0, far, far}, x(r.left), y(r.top)),
+                     piece(PieceKind::Corner, r0, t0, r1, t1, {-far, 0, 0, far}, x(r.right), y(r.top)),
+                     piece(PieceKind::Corner, l0, b0, l1, b1, {0, -far, far, 0}, x(r.left), y(r.bottom)),
+                     piece(PieceKind::Corner, r0, b0, r1, b1, {-far, -far, 0, 0}, x(r.right), y(r.bottom)),
+                     piece(PieceKind::RowsBand, l1, t0, r0, t1, {-far, 0, far, far}, l1, y(r.top)),
+                     piece(PieceKind::RowsBand, l1, b0, r0, b1, {-far, -far, far, 0}, l1, y(r.bottom)),
+                     piece(PieceKind::ColumnsBand, l0, t1, l1, b0, {0, -far, far, far}, x(r.left), t1),
+                     piece(PieceKind::ColumnsBand, r0, t1, r1, b0, {-far, -far, 0, far}, x(r.right), t1),
+                 },
+                l1, t1, r0, b0};
+  return true;
+}
+
+// False, with nothing drawn, when the shape is not drawn in pieces.
+bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m) {
+  Rounded r;
+  if (!roundedPieces(s, m, r)) return false;
   const double tolerance = cairo_get_tolerance(cr);
-  const Piece pieces[] = {
-      piece(PieceKind::Corner, l0, t0, l1, t1, {0, 0, far, far}, x(r.left), y(r.top)),
-      piece(PieceKind::Corner, r0, t0, r1, t1, {-far, 0, 0, far}, x(r.right), y(r.top)),
-      piece(PieceKind::Corner, l0, b0, l1, b1, {0, -far, far, 0}, x(r.left), y(r.bottom)),
-      piece(PieceKind::Corner, r0, b0, r1, b1, {-far, -far, 0, 0}, x(r.right), y(r.bottom)),
-      piece(PieceKind::RowsBand, l1, t0, r0, t1, {-far, 0, far, far}, l1, y(r.top)),
-      piece(PieceKind::RowsBand, l1, b0, r0, b1, {-far, -far, far, 0}, l1, y(r.bottom)),
-      piece(PieceKind::ColumnsBand, l0, t1, l1, b0, {0, -far, far, far}, x(r.left), t1),
-      piece(PieceKind::ColumnsBand, r0, t1, r1, b0, {-far, -far, 0, far}, x(r.right), t1),
-  };
-  for (const Piece& p : pieces)
+  for (const Piece& p : r.pieces)
     if (p.width > 0 && p.height > 0) drawPiece(cr, s, alpha, p, tolerance);
-  if (filled(s) && r0 > l1 && b0 > t1) {
+  if (filled(s) && r.right > r.left && r.bottom > r.top) {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setSource(cr, *s.paint.fill, alpha);
-    cairo_rectangle(cr, l1, t1, r0 - l1, b0 - t1);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_fill(cr);
     cairo_restore(cr);
   }
@@ -421,6 +478,7 @@ const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Pi
   append(key, piece.shape.radius);
   std::unique_ptr<Masks>& slot = masks_[key];
   if (!slot) {
+    ++masksMade_;
     slot = std::make_unique<Masks>();
     const auto paint = [&](bool stroke) {
       cairo_surface_t* surface = coverage(piece.shape, piece.place, piece.maskWidth(), piece.maskHeight(), tolerance, stroke);

@@ -30,6 +30,12 @@ class ShapePainter {
   // Draws `s` with the context's current matrix; `alpha` multiplies its colours' opacity. Masks of a shape
   // not worth keeping (seen for the first time, or on the move) serve this drawing only.
   void draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep);
+  // Makes and keeps the masks `s` would be drawn from with the matrix `m` (to output pixels) and the
+  // cairo tolerance `tolerance`, ahead of its first drawing; false, with nothing made, once the masks
+  // fill their budget.
+  bool prepare(const ShapeSpec& s, const cairo_matrix_t& m, double tolerance);
+  // Masks made so far, kept or not.
+  std::size_t masksMade() const { return masksMade_; }
   // Ends a frame: drops the masks used longest ago once they take more than the budget.
   void endFrame();
   // The bytes of masks kept for later frames.
@@ -41,8 +47,12 @@ class ShapePainter {
  private:
   struct Masks;
   struct Piece;
+  struct Rounded;
   static bool drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
+  static bool roundedPieces(const ShapeSpec& s, const cairo_matrix_t& m, Rounded& out);
   bool drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
+  void keep(std::string key, std::unique_ptr<Masks> made);
+  bool roomAhead();
   void drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance);
   const Masks& pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance);
   std::unique_ptr<Masks> rasterise(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) const;
@@ -51,6 +61,7 @@ class ShapePainter {
 
   std::unordered_map<std::string, std::unique_ptr<Masks>> masks_;
   std::size_t maskBytes_ = 0;
+  mutable std::size_t masksMade_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;
   int outputWidth_ = 0, outputHeight_ = 0;

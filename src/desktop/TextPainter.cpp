@@ -243,8 +243,7 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
     drawStretched(cr, keyOf(spec), l, at, m);
     return;
   }
-  const bool uniform = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
-  if (!uniform) {
+  if (!uniform(m.xx, m.yx, m.xy, m.yy)) {
     drawTurned(cr, l, at, m);
     return;
   }
@@ -254,13 +253,37 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
   std::unique_ptr<Mask> once;
   const MaskArea whole = maskArea(l, m.xx);
   // A text larger than the output (a very long one) gets a mask of the part the output shows, never kept.
-  const bool huge = double(whole.width) * whole.height > double(outputWidth_) * outputHeight_;
-  const Mask& k = huge ? *(once = makeMask(l, m.xx, false, visiblePart(whole, px, py)))
+  const Mask& k = largerThanOutput(whole) ? *(once = makeMask(l, m.xx, false, visiblePart(whole, px, py)))
                        : maskOnSecondSight(keyOf(spec), l, m.xx, once);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_mask_surface(cr, k.surface, px + k.x0, py + k.y0);
   cairo_restore(cr);
+}
+
+bool TextPainter::prepare(const TextSpec& spec, const Matrix& m) {
+  if (!roomAhead()) return false;
+  const Layout& l = layout(spec);  // also what the stage measures as it builds the text
+  if (spec.input || spec.value.empty() || !uniform(m.a, m.b, m.c, m.d)) return true;
+  if (!largerThanOutput(maskArea(l, m.a))) mask(keyOf(spec), l, m.a, false);
+  return true;
+}
+
+// Masks not used on the screen shown make room for those drawn ahead, which never push out that
+// screen's masks or each other.
+bool TextPainter::roomAhead() {
+  if (maskBytes_ < maskBudget_) return true;
+  if (frame_ > 0)
+    dropLeastRecent(masks_, frame_ - 1, [this] { return maskBytes_ <= maskBudget_ / 4 * 3; },
+                    [this](const Mask& m) { maskBytes_ -= m.bytes; });
+  return maskBytes_ < maskBudget_;
+}
+
+// Scaled alike across and down, not turned: drawn from a mask of its scale.
+bool TextPainter::uniform(double xx, double yx, double xy, double yy) { return xy == 0 && yx == 0 && xx > 0 && xx == yy; }
+
+bool TextPainter::largerThanOutput(const MaskArea& a) const {
+  return double(a.width) * a.height > double(outputWidth_) * outputHeight_;
 }
 
 // The pixels of a mask of the layout at `scale`, from the layout origin.
@@ -321,7 +344,7 @@ void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layou
   const double scale = stretchedMaskScale(m);
   if (scale <= 0) return;
   const MaskArea whole = maskArea(l, scale);
-  if (double(whole.width) * whole.height > double(outputWidth_) * outputHeight_) {
+  if (largerThanOutput(whole)) {
     drawTurned(cr, l, at, m);  // too large to keep a mask of
     return;
   }
@@ -343,6 +366,7 @@ void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layou
 
 std::unique_ptr<TextPainter::Mask> TextPainter::makeMask(const Layout& l, double scale, bool outlines,
                                                         const MaskArea& area) const {
+  ++masksMade_;
   auto k = std::make_unique<Mask>();
   k->x0 = area.x0;
   k->y0 = area.y0;

@@ -43,6 +43,11 @@ class TextPainter {
   // context's current matrix; `alpha` multiplies its colours' opacity. A `moving` text is drawn from a
   // stretched mask, a little soft: draw it again once it stops.
   void draw(cairo_t* cr, const TextSpec& spec, double alpha, const Editing* editing, bool moving);
+  // Lays the text out and makes the mask it would be drawn from with the matrix `m` (to output pixels),
+  // ahead of its first drawing; false, with nothing made, once the masks fill their budget.
+  bool prepare(const TextSpec& spec, const Matrix& m);
+  // Masks made so far, kept or not.
+  std::size_t masksMade() const { return masksMade_; }
   // A hash of what decides the text's pixels.
   static std::uint64_t lookOf(const TextSpec& spec);
   // Ends a frame: drops what was used longest ago once the caches grow too big.
@@ -69,6 +74,9 @@ class TextPainter {
     int x0 = 0, y0 = 0, width = 1, height = 1;
   };
   static MaskArea maskArea(const Layout& l, double scale);
+  static bool uniform(double xx, double yx, double xy, double yy);
+  bool largerThanOutput(const MaskArea& a) const;
+  bool roomAhead();
   MaskArea visiblePart(const MaskArea& whole, int x, int y) const;
   std::unique_ptr<Mask> makeMask(const Layout& l, double scale, bool outlines, const MaskArea& area) const;
   static std::string keyOf(const TextSpec& spec);
@@ -79,6 +87,7 @@ class TextPainter {
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
   std::unordered_set<std::string> seenOnce_;  // drawn once, the mask not kept
   std::size_t maskBytes_ = 0;
+  mutable std::size_t masksMade_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;
   int outputWidth_ = 0, outputHeight_ = 0;

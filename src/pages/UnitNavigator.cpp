@@ -88,6 +88,19 @@ void UnitNavigator::initi() {
   if (Clip* first = tab(0)) first->showFrame(2);
 }
 
+std::vector<int> UnitNavigator::framesAhead() const {
+  std::vector<int> frames;
+  const auto add = [&](int f) {
+    if (f >= 1 && f <= totalFrames() && f != currentFrame() && std::find(frames.begin(), frames.end(), f) == frames.end())
+      frames.push_back(f);
+  };
+  add(currentFrame() + 1);
+  add(currentFrame() - 1);
+  for (unsigned k = 0; k < kTabs; ++k)
+    if (const auto f = clipClass().frameOfLabel(sectionLabel(k))) add(*f);
+  return frames;
+}
+
 void UnitNavigator::loadSound() {
   stage().sound().stopAll();
   title_.start(stage().sound(), media::pageNarration(params_.unit, unsigned(currentFrame())));

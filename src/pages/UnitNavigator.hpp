@@ -34,6 +34,8 @@ class UnitNavigator : public Clip, public PageKeyTarget {
   UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorParams params);
   const UnitNavigatorParams& params() const { return params_; }
   Node* pageKeyButton(PageAction a) const override { return navigatorPageKeyButton(*this, a); }
+  // The next page, the one before, the sections' first pages.
+  std::vector<int> framesAhead() const override;
 
  protected:
   void enteredFrame(int frame) override;

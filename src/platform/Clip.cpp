@@ -13,7 +13,6 @@ namespace ebook {
 
 namespace {
 
-constexpr int kMaxBuildDepth = 48;  // a class that contains itself cannot recurse without end
 
 }  // namespace
 

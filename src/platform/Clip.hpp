@@ -41,6 +41,12 @@ class Clip : public Node {
   // point at the line of the book that made what they see.
   const Placement* placementOf(const Node* node) const;
 
+  // Frames the pupil may go to next from the one shown, the likeliest first, so that their drawing
+  // can be prepared while this one is read; none unless a kind knows them.
+  virtual std::vector<int> framesAhead() const { return {}; }
+  // How deep classes nest within one instance: a class that contains itself cannot recurse without end.
+  static constexpr int kMaxBuildDepth = 48;
+
   const Palette* ownPalette() const override { return palette_; }
   void takePalette(const Palette& outer) override;
 
