@@ -5,8 +5,8 @@
 //   sleep MS                  lets it run, the damage seen thrown away -> slept
 //   click X Y                 press and release  -> click FIRST_BIG_MS SETTLED_MS SETTLED_SINCE_LAUNCH_MS
 //                                                  (or "click none")
-//   hover X Y PERIOD_MS       moves there        -> hover FRAMES LATE WORST_LATE_MS
-//   pacing PERIOD_MS MS       watches frames     -> pacing FRAMES LATE WORST_LATE_MS
+//   hover X Y PERIOD_MS       moves there        -> hover FRAMES LATE WORST_LATE_MS WORST_AT_MS
+//   pacing PERIOD_MS MS       watches frames     -> pacing FRAMES LATE WORST_LATE_MS WORST_AT_MS
 //   sound X Y                 clicks             -> sound MS   (to the first non-zero sample written)
 //   memory                    -> memory RSS_KB PEAK_RSS_KB PSS_KB
 //   pid                       -> pid PID   (of the program, for a look at its maps)
@@ -187,6 +187,7 @@ class SoundTap {
 struct Lateness {
   int frames = 0, late = 0;
   double worst = 0;
+  double worstAt = 0;  // when the latest frame came, from the first
 };
 
 // A frame is late when it comes more than half a period after the frame before's time plus one
@@ -197,7 +198,10 @@ Lateness latenessOf(const std::vector<Burst>& frames, double period) {
   for (std::size_t i = 1; i < frames.size(); ++i) {
     const double gap = msBetween(frames[i - 1].at, frames[i].at);
     if (gap >= 3 * period) continue;
-    l.worst = std::max(l.worst, gap - period);
+    if (gap - period > l.worst) {
+      l.worst = gap - period;
+      l.worstAt = msBetween(frames.front().at, frames[i].at);
+    }
     if (gap > 1.5 * period) ++l.late;
   }
   return l;
@@ -300,13 +304,13 @@ int main(int argc, char** argv) {
       screen.drain();
       screen.move(x, y);
       const Lateness l = latenessOf(screen.frames(kSettleMs, kTimeoutMs), period);
-      std::cout << "hover " << l.frames << ' ' << l.late << ' ' << l.worst << std::endl;
+      std::cout << "hover " << l.frames << ' ' << l.late << ' ' << l.worst << ' ' << l.worstAt << std::endl;
     } else if (command == "pacing") {
       double period = 0, ms = 0;
       words >> period >> ms;
       screen.drain();
       const Lateness l = latenessOf(screen.frames(ms + 1, ms), period);
-      std::cout << "pacing " << l.frames << ' ' << l.late << ' ' << l.worst << std::endl;
+      std::cout << "pacing " << l.frames << ' ' << l.late << ' ' << l.worst << ' ' << l.worstAt << std::endl;
     } else if (command == "memory") {
       std::cout << "memory " << statusKb(child, "status", "VmRSS:") << ' ' << statusKb(child, "status", "VmHWM:") << ' '
                 << statusKb(child, "smaps_rollup", "Pss:") << std::endl;

@@ -108,7 +108,7 @@ session() {  # session COPIES WALK
   ask launch "${as_pupil[@]}" /usr/bin/env LD_PRELOAD="$build/bench/libbench_unbuffered_sound.so" XDG_CACHE_HOME="$work/cache$copies" \
     "$work/app$copies/ebook"
   ask pacing "$(awk -v f=$INTRO_FPS 'BEGIN { print 1000 / f }')" $((PLAY_AFTER_MS - 500))
-  read -r _ frames late worst <<< "$reply"
+  read -r _ frames late worst worst_at <<< "$reply"
   ask click ${at[PLAY1]}
   read -r _ play_ms menu_ms menu_since_start <<< "$reply"
   ask memory
@@ -116,13 +116,13 @@ session() {  # session COPIES WALK
   echo "book x$copies: units menu complete $menu_since_start ms after start ($menu_ms ms after the click on play);" \
        "RSS $((rss / 1024)) MB, PSS $((pss / 1024)) MB"
   [ "$2" = walk ] || { ask quit; return; }
-  echo "intro: $frames frames, $late later than half a frame after due (worst $worst ms late)"
+  echo "intro: $frames frames, $late later than half a frame after due (worst $worst ms late, $worst_at ms into the intro)"
   local period
   period=$(awk -v f=$TWEEN_HZ 'BEGIN { print 1000 / f }')
   ask hover 5 5 "$period"
   ask hover ${at[UNIT1]} "$period"
-  read -r _ frames late worst <<< "$reply"
-  echo "hover tween on a unit button: $frames frames, $late late by more than half a frame (worst $worst ms)"
+  read -r _ frames late worst worst_at <<< "$reply"
+  echo "hover tween on a unit button: $frames frames, $late late by more than half a frame (worst $worst ms, $worst_at ms into the tween)"
   ask sleep 12000  # the hover's sharpening, and the sound device let go 5 s after the last move
   ask cpu 10000
   idle=${answer[1]}

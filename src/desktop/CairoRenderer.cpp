@@ -121,6 +121,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   }
   if (upToDate()) return {};
   revision_ = stage_.revision();
+  lastMove_ = stage_.nextDueIn() < 0;
   rememberShownMatrices();
   cairo_region_t* region = damage(target);
   std::vector<cairo_rectangle_int_t> drawn(std::size_t(cairo_region_num_rectangles(region)));
@@ -218,10 +219,11 @@ bool CairoRenderer::moving(const DisplayItem& item) const {
   return was.a != item.m.a || was.b != item.m.b || was.c != item.m.c || was.d != item.m.d;
 }
 
-// Soft texts that kept still long enough are drawn again, sharp.
+// Soft texts that kept still long enough are drawn again, sharp; all of them once nothing more will
+// move, with the animation's last frame rather than in a frame of their own after it.
 void CairoRenderer::takeDueSoftTexts(cairo_region_t* region) {
   std::erase_if(soft_, [&](const auto& e) {
-    if (e.second.movedAt + kSharpenAfterMs > stage_.now()) return false;
+    if (!lastMove_ && e.second.movedAt + kSharpenAfterMs > stage_.now()) return false;
     cairo_region_union_rectangle(region, &e.second.pixels);
     return true;
   });
@@ -234,9 +236,10 @@ bool CairoRenderer::stillSinceShown(const DisplayItem& item) const {
   return it != shownMatrices_.end() && it->second == item.m;
 }
 
-// Drawn soft while moving and for a moment after; notes where it was drawn.
+// Drawn soft while moving and for a moment after, unless this is the last move; notes where it was
+// drawn.
 bool CairoRenderer::soft(const DisplayItem& item) {
-  const bool now = moving(item);
+  const bool now = moving(item) && !lastMove_;
   const auto it = soft_.find(item.node);
   if (!now && it == soft_.end()) return false;
   const cairo_rectangle_int_t pixels = pixelsOf(item.box);

@@ -89,6 +89,7 @@ class CairoRenderer {
   std::uint64_t revision_ = 0;
   int width_ = 0, height_ = 0;
   bool full_ = true;
+  bool lastMove_ = false;  // nothing is due after the frame being drawn: it is drawn sharp
 };
 
 }  // namespace ebook

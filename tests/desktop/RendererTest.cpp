@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "desktop/CairoRenderer.hpp"
+#include "platform/Easing.hpp"
 #include "platform/FitTransform.hpp"
 #include "desktop/NullMixer.hpp"
 #include "desktop/Screenshot.hpp"
@@ -592,6 +593,46 @@ TEST_F(RendererTest, ATextDrawnAgainLooksAsItDidTheFirstTime) {
   EXPECT_EQ(differingPixels(surface_, first), 0);
   cairo_surface_destroy(first);
 }
+
+// A text zooming is drawn soft from a stretched mask; once it stops it is drawn sharp. When nothing
+// else moves on, that happens in the zoom's last frame; while something does, after a short pause
+// (the pause may be within the animation), in a frame of its own.
+struct ZoomCase {
+  double otherTweenSeconds;  // 0: nothing else moves
+  bool sharpInLastFrame;
+};
+class ZoomEndTest : public RendererTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomEndTest, ATextIsDrawnSharpOnceNothingMoves) {
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  auto zoomed = container(top());
+  TextSpec spec;
+  spec.value = "Growing";
+  spec.origin = {100, 100};
+  spec.style.size = 40;
+  text(*zoomed, spec);
+  auto other = rect(top(), 900, 500, 40, 40, rgb(20, 60, 140));
+  render();
+  stage_->tweens().start(*zoomed, TweenProperty::ScaleX, 1.5, 0.3, easingByName("linear"));
+  stage_->tweens().start(*zoomed, TweenProperty::ScaleY, 1.5, 0.3, easingByName("linear"));
+  if (GetParam().otherTweenSeconds > 0)
+    stage_->tweens().start(*other, TweenProperty::Alpha, 0.5, GetParam().otherTweenSeconds, easingByName("linear"));
+  bool softOnTheWay = false;
+  while (stage_->tweens().running(zoomed.get(), TweenProperty::ScaleX)) {
+    stage_->advance(1000.0 / 60);
+    render();
+    softOnTheWay = softOnTheWay || renderer_->sharpenDueIn() >= 0;
+  }
+  EXPECT_TRUE(softOnTheWay);
+  EXPECT_EQ(renderer_->sharpenDueIn() < 0, GetParam().sharpInLastFrame);
+  stage_->advance(1000);
+  render();
+  cairo_surface_t* sharp = freshRender();
+  EXPECT_EQ(differingPixels(surface_, sharp), 0) << "not drawn sharp in the end";
+  cairo_surface_destroy(sharp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ZoomEndTest, ::testing::Values(ZoomCase{0, true}, ZoomCase{2, false}));
 
 // Curved and turned shapes are composited from kept coverage masks: wherever they land, in whatever
 // frame, they must look as if filled and stroked straight onto the page.
