@@ -545,9 +545,11 @@
     });
     window.addEventListener('resize', () => {
       fitCanvas();
-      // A canvas given a new size is blank until it is painted again.
-      if (!loop.running && !paintedByModule) paintRecordedFrame();
-      else if (!loop.running) mod._ebook_frame(performance.now(), canvas.width, canvas.height);
+      // A canvas given a new size is blank until it is painted again; before the book runs, its clock
+      // stays at its first frame (the rest of its classes may not be read yet).
+      if (loop.running) return;
+      if (moduleFrameAt < 0) paintRecordedFrame();
+      else mod._ebook_frame(moduleFrameAt, canvas.width, canvas.height);
     });
   }
 
@@ -624,7 +626,7 @@
   // The first frame as the build recorded it from the module (record-first-frame.cjs): the calls the
   // module made to paint it and their numbers, painted by the same painter before the module is in.
   const firstFrame = JSON.parse(document.getElementById('first-frame')?.textContent || 'null');
-  let paintedByModule = false;
+  let moduleFrameAt = -1;  // the page's time of the module's first frame, once it has drawn it
 
   function paintRecordedFrame() {
     const [width, height] = firstFrame.stage;
@@ -676,8 +678,8 @@
       mod._ebook_start();
       performance.mark('ebook-started');
       fitCanvas();
-      mod._ebook_frame(performance.now(), canvas.width, canvas.height);
-      paintedByModule = true;
+      moduleFrameAt = performance.now();
+      mod._ebook_frame(moduleFrameAt, canvas.width, canvas.height);
       performance.mark('ebook-module-frame');
       if (!firstFrame) {
         firstFrameDrawn();
