@@ -76,6 +76,12 @@ async function checkPictures(browser) {
   try {
     await page.goto(`${picturesUrl}index.html`);
     await page.evaluate(() => window.ebook.ready);
+    // Its first frame holds pictures, which only the browser decodes: the build records none, and the
+    // module draws it.
+    const recorded = await page.evaluate(() => document.getElementById('first-frame').textContent.trim());
+    const marks = await page.evaluate(() => ['ebook-first-frame', 'ebook-module-frame'].map((m) => performance.getEntriesByName(m)[0]?.startTime));
+    report('a first frame with pictures is left to the module', recorded !== 'null' ? 'the build recorded it' :
+      marks[0] === undefined || marks[0] < marks[1] ? `the first frame was marked at ${marks[0]}, the module's at ${marks[1]}` : null);
     // Pictures arrive after the first frame; each one has the canvas drawn again.
     let wrong = [];
     for (const end = Date.now() + 20000; Date.now() < end; await page.waitForTimeout(100)) {
