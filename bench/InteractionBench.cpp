@@ -30,8 +30,9 @@ double median(std::vector<double> v) {
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // Every page of every unit in turn, as a pupil first sees them: text caches fill as the walk goes, and
-// a unit starts again from a fresh session and renderer.
-void PageTurn(benchmark::State& state) {
+// a unit starts again from a fresh session and renderer. With `drawAhead`, what the turn brings is
+// drawn ahead once the page has settled, as the window does; without, every page is a first sight.
+void PageTurn(benchmark::State& state, bool drawAhead) {
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 720);
   std::unique_ptr<ebook::ScriptedSession> s;
   std::unique_ptr<ebook::CairoRenderer> renderer;
@@ -47,6 +48,8 @@ void PageTurn(benchmark::State& state) {
       nav = bench::navigatorOf(*s, unit);
       renderer = std::make_unique<ebook::CairoRenderer>(s->stage());
       renderer->render(out);
+      while (drawAhead && renderer->prepareAhead()) {
+      }
     }
     ebook::Node& next = s->get(nav + "/next_mc");
     const auto start = Clock::now();
@@ -58,13 +61,16 @@ void PageTurn(benchmark::State& state) {
     times.push_back(took);
     s->advance(1500);  // the page settles before the pupil turns again
     renderer->render(out);
+    while (drawAhead && renderer->prepareAhead()) {
+    }
   }
   state.counters["median_ms"] = median(times) * 1e3;
   state.counters["click_median_ms"] = median(clicks) * 1e3;
   renderer.reset();
   cairo_surface_destroy(out);
 }
-BENCHMARK(PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(PageTurn, first_sight, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(PageTurn, drawn_ahead, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Unit 1 page 1: its eight key-word buttons clicked in turn, each stopping the word before; to a
 // channel sounding in the mixer (in-process; desktop.sh times the first non-zero sample written).

@@ -53,13 +53,13 @@ walk() {  # walk SIDE
   ask launch /usr/bin/env XDG_CACHE_HOME="$work/$side-cache" "$work/$side/ebook"
   ask pacing "$(awk -v f=$INTRO_FPS 'BEGIN { print 1000 / f }')" $((PLAY_AFTER_MS - 500))
   read -r _ frames late worst worst_at <<< "$reply"
-  local intro="intro $late of $frames late (worst $worst ms)"
+  local intro="intro $late of $frames late (worst $worst ms, at $worst_at)"
   ask click ${at[PLAY1]}
   period=$(awk -v f=$TWEEN_HZ 'BEGIN { print 1000 / f }')
   ask hover 5 5 "$period"
   ask hover ${at[UNIT1]} "$period"
   read -r _ frames late worst worst_at <<< "$reply"
-  local tween="hover tween $late of $frames late (worst $worst ms)"
+  local tween="hover tween $late of $frames late (worst $worst ms, at $worst_at)"
   ask sleep 2000
   : > "$work/walk"
   for u in 1 2 3 4; do
