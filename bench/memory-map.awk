@@ -1,6 +1,7 @@
 # /proc/PID/smaps summed by what each mapping holds: each shared library, the fonts, other files,
 # the main heap, malloc's thread arenas, thread stacks, shared memory, other anonymous memory.
-# Prints RSS, PSS and the private dirty share in kB, largest first, then the totals.
+# Prints RSS, PSS, the private dirty share and the pages referenced since /proc/PID/clear_refs was
+# last written (all of them if it never was) in kB, largest first, then the totals.
 # Usage: awk -f memory-map.awk /proc/PID/smaps
 $1 ~ /^[0-9a-f]+-[0-9a-f]+$/ {
   n++
@@ -13,6 +14,7 @@ $1 ~ /^[0-9a-f]+-[0-9a-f]+$/ {
 $1 == "Rss:" { rss[n] = $2 }
 $1 == "Pss:" { pss[n] = $2 }
 $1 == "Private_Dirty:" { dirty[n] = $2 }
+$1 == "Referenced:" { used[n] = $2 }
 
 function hex(s, v, i) {
   v = 0
@@ -42,12 +44,12 @@ function kind(i, parts, m) {
 END {
   for (i = 1; i <= n; i++) {
     k = kind(i)
-    r[k] += rss[i]; p[k] += pss[i]; d[k] += dirty[i]
-    tr += rss[i]; tp += pss[i]; td += dirty[i]
+    r[k] += rss[i]; p[k] += pss[i]; d[k] += dirty[i]; u[k] += used[i]
+    tr += rss[i]; tp += pss[i]; td += dirty[i]; tu += used[i]
   }
-  printf "%8s %8s %8s  %s\n", "RSS kB", "PSS kB", "dirty kB", "mapping"
+  printf "%8s %8s %8s %8s  %s\n", "RSS kB", "PSS kB", "dirty kB", "used kB", "mapping"
   cmd = "sort -k1,1nr"
-  for (k in r) if (r[k] > 0) printf "%8d %8d %8d  %s\n", r[k], p[k], d[k], k | cmd
+  for (k in r) if (r[k] > 0) printf "%8d %8d %8d %8d  %s\n", r[k], p[k], d[k], u[k], k | cmd
   close(cmd)
-  printf "%8d %8d %8d  %s\n", tr, tp, td, "total"
+  printf "%8d %8d %8d %8d  %s\n", tr, tp, td, tu, "total"
 }

@@ -2,7 +2,7 @@
 # The real e-book's memory through a session, as a pupil runs it under Xvfb at 1920 x 1080: the
 # units menu, the busiest page (the most nodes) reached from the menu, then every page of every unit.
 # Reports RSS, peak RSS and PSS at each, and where the memory lies on the menu and after the walk
-# (bench/memory-map.awk over /proc/PID/smaps). With
+# (bench/memory-map.awk over /proc/PID/smaps), with the pages used again after the menu. With
 # several builds the sessions run in turn, ROUNDS times (default 2), so that builds are compared
 # under the same load.
 # Usage: bench/memory.sh BUILD_DIR [BUILD_DIR...]   (Release builds)
@@ -79,7 +79,12 @@ session() {  # session INDEX ROUND
   memory "units menu"
   ask pid
   local pid=${answer[1]}
-  [ "$maps" = 1 ] && [ "$2" = 1 ] && cp "/proc/$pid/smaps" "$work/menu.smaps"
+  if [ "$maps" = 1 ] && [ "$2" = 1 ]; then
+    cp "/proc/$pid/smaps" "$work/menu.smaps"
+    # From here on the maps count as used only the pages touched again: what start-up alone touched
+    # shows as resident but unused after the walk.
+    echo 1 > "/proc/$pid/clear_refs"
+  fi
   ask click ${at[UNIT$busy_unit]}
   for _ in $(seq 2 "$busy_page"); do ask click ${at[NEXT$busy_unit]}; done
   memory "busiest page (unit $busy_unit page $busy_page)"
