@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real e-book's memory through a session, as a pupil runs it under Xvfb at 1920 x 1080: the
 # units menu, the busiest page (the most nodes) reached from the menu, then every page of every unit.
-# Reports RSS, peak RSS and PSS at each, and where the memory lies on the menu and after the walk
-# (bench/memory-map.awk over /proc/PID/smaps), with the pages used again after the menu. With
+# Reports RSS, peak RSS and PSS at each, and where the memory lies on the menu, on the busiest page
+# and after the walk (bench/memory-map.awk over /proc/PID/smaps), with the pages used again after the
+# menu. With
 # several builds the sessions run in turn, ROUNDS times (default 2), so that builds are compared
 # under the same load.
 # Usage: bench/memory.sh BUILD_DIR [BUILD_DIR...]   (Release builds)
@@ -88,6 +89,7 @@ session() {  # session INDEX ROUND
   ask click ${at[UNIT$busy_unit]}
   for _ in $(seq 2 "$busy_page"); do ask click ${at[NEXT$busy_unit]}; done
   memory "busiest page (unit $busy_unit page $busy_page)"
+  [ "$maps" = 1 ] && [ "$2" = 1 ] && cp "/proc/$pid/smaps" "$work/busiest.smaps"
   ask click ${at[HOME$busy_unit]}
   [ "${WALK:-1}" = 0 ] && { ask quit; return; }
   for u in 1 2 3 4; do
@@ -103,8 +105,10 @@ session() {  # session INDEX ROUND
   ask sleep 1000
   memory "back on the units menu"
   if [ "$maps" = 1 ] && [ "$2" = 1 ]; then
-    echo "  where the memory lies on the units menu at start, then after the walk:"
+    echo "  where the memory lies on the units menu at start, on the busiest page, then after the walk:"
     awk -f "$here/memory-map.awk" "$work/menu.smaps" | sed 's/^/    /'
+    echo
+    awk -f "$here/memory-map.awk" "$work/busiest.smaps" | sed 's/^/    /'
     echo
     awk -f "$here/memory-map.awk" "/proc/$pid/smaps" | sed 's/^/    /'
   fi
