@@ -3,9 +3,9 @@
 # units menu, the busiest page (the most nodes) reached from the menu, then every page of every unit.
 # Reports RSS, peak RSS and PSS at each, and where the memory lies on the menu, on the busiest page
 # and after the walk (bench/memory-map.awk over /proc/PID/smaps), with the pages used again after the
-# menu. With
-# several builds the sessions run in turn, ROUNDS times (default 2), so that builds are compared
-# under the same load.
+# menu; and each walk's page turns, timed as desktop.sh times them (click on next to the new page on
+# screen), so that a change's cost in speed shows in the same runs. With several builds the sessions
+# run in turn, ROUNDS times (default 2), so that builds are compared under the same load.
 # Usage: bench/memory.sh BUILD_DIR [BUILD_DIR...]   (Release builds)
 # MAPS=0 leaves out the map tables; WALK=0 stops at the busiest page; WRAP="PROGRAM ARG..." runs the
 # e-book under it (a heap profiler).
@@ -98,12 +98,18 @@ session() {  # session INDEX ROUND
     for p in $(seq 2 $MAX_PAGES); do
       ask click ${at[NEXT$u]}
       [ "${answer[1]}" = none ] && break
+      echo "${answer[1]}" >> "$work/turns$i"
     done
     memory "after unit $u ($((p - 1)) pages)"
     ask click ${at[HOME$u]}
   done
   ask sleep 1000
   memory "back on the units menu"
+  # Page turns beside the memory, so that a change's cost in speed shows in the same paired runs.
+  echo "  click on next to the new page on screen: $(sort -g "$work/turns$i" | awk '{ v[NR] = $1 } END {
+    printf "median %.2f, worst tenth %.2f ms (%d)", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2,
+    v[int(NR * 0.9 + 0.999)], NR }')"
+  rm -f "$work/turns$i"
   if [ "$maps" = 1 ] && [ "$2" = 1 ]; then
     echo "  where the memory lies on the units menu at start, on the busiest page, then after the walk:"
     awk -f "$here/memory-map.awk" "$work/menu.smaps" | sed 's/^/    /'
