@@ -1,32 +1,16 @@
 #include "desktop/RasterPicture.hpp"
 
-#include <algorithm>
+#include "platform/PhotoHalving.hpp"
 
 namespace ebook {
 
-namespace {
-
-// Smaller renditions save little and would be decoded again at every step of a growing picture.
-constexpr long long kSmallestSide = 256;
-
-long long halved(long long side, int times) { return std::max(1LL, (side + (1LL << times) - 1) >> times); }
-
-}  // namespace
-
 PictureSize RasterPicture::renditionFor(PictureSize drawn) const {
   const int times = halvingsFor(drawn);
-  return withinLimit({halved(size().width, times), halved(size().height, times)});
+  return withinLimit({halvedSide(size().width, times), halvedSide(size().height, times)});
 }
 
-// Halved while the half still covers `drawn` in both directions.
 int RasterPicture::halvingsFor(PictureSize drawn) const {
-  int times = 0;
-  const auto fits = [&](int t) {
-    const long long w = halved(size().width, t), h = halved(size().height, t);
-    return w >= drawn.width && h >= drawn.height && std::max(w, h) >= kSmallestSide;
-  };
-  while (times < 30 && fits(times + 1)) ++times;
-  return times;
+  return photoHalvings(size().width, size().height, drawn.width, drawn.height);
 }
 
 cairo_surface_t* RasterPicture::resampled(cairo_surface_t* full, PictureSize rendition) {

@@ -6,10 +6,8 @@
 
 namespace ebook {
 
-// A picture made of pixels (PNG, JPEG), read from its file's bytes for each rendition. It is decoded at
-// its own size halved as often as still covers the drawn size (but not below 256 pixels across), so a
-// rendition has at most four times the pixels drawn and a picture that grows or shrinks a little, or
-// pops up from nothing, is not decoded again and again.
+// A picture made of pixels (PNG, JPEG), read from its file's bytes for each rendition, which is its own
+// size halved as platform/PhotoHalving.hpp says.
 class RasterPicture : public Picture {
  public:
   PictureSize renditionFor(PictureSize drawn) const override;

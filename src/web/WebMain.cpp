@@ -13,6 +13,7 @@
 
 #include "content/Registry.hpp"
 #include "platform/CompiledBook.hpp"
+#include "platform/PhotoHalving.hpp"
 #include "web/PictureSizes.hpp"
 #include "web/WebBook.hpp"
 #include "web/WebReplay.hpp"
@@ -132,6 +133,13 @@ EMSCRIPTEN_KEEPALIVE void ebook_invalidate() {
 EMSCRIPTEN_KEEPALIVE void ebook_picture(const char* source, double width, double height) {
   if (auto& s = session()) s->pictures.arrived(source, width, height);
 }
+
+// The rule the desktop decodes photos by (platform/PhotoHalving.hpp), for the page's own decoding.
+EMSCRIPTEN_KEEPALIVE int ebook_photo_halvings(int width, int height, int drawnWidth, int drawnHeight) {
+  return ebook::photoHalvings(width, height, drawnWidth, drawnHeight);
+}
+
+EMSCRIPTEN_KEEPALIVE int ebook_halved_side(int side, int times) { return int(ebook::halvedSide(side, times)); }
 
 EMSCRIPTEN_KEEPALIVE void ebook_sound_ended(double channel) {
   if (auto& s = session(); s && s->live) s->live->soundEnded(ebook::ChannelId(channel));

@@ -93,11 +93,10 @@
   }
 
   // ---- Pictures, by the browser's own decoders, each drawn from a rendition near the pixels it covers
-  // on the canvas, as on the desktop: a photo's size halved while the half still covers them (a large
-  // photo shown small holds little memory; no smaller than a side of SMALLEST_SIDE, or a growing picture
-  // would be decoded again at every step), a drawing made at exactly that size. The module learns each
-  // picture's own size when it arrives, and of each new rendition, and paints that picture's box again.
-  const SMALLEST_SIDE = 256;
+  // on the canvas, as on the desktop: a photo by the module's rule of halving (a large photo shown small
+  // holds little memory, a growing one is not decoded again at every step), a drawing made at exactly
+  // that size. The module learns each picture's own size when it arrives, and of each new rendition,
+  // and paints that picture's box again.
   const pictures = new Map();
   function picture(source) {
     let p = pictures.get(source);
@@ -124,14 +123,10 @@
     loop.wake();
   }
 
-  const halved = (side, times) => Math.max(1, Math.ceil(side / 2 ** times));
   function renditionSize(p, want) {
     if (p.vector) return want;
-    const fits = (t) => halved(p.size[0], t) >= want[0] && halved(p.size[1], t) >= want[1] &&
-      Math.max(halved(p.size[0], t), halved(p.size[1], t)) >= SMALLEST_SIDE;
-    let times = 0;
-    while (times < 30 && fits(times + 1)) ++times;
-    return [halved(p.size[0], times), halved(p.size[1], times)];
+    const times = mod._ebook_photo_halvings(p.size[0], p.size[1], want[0], want[1]);
+    return [mod._ebook_halved_side(p.size[0], times), mod._ebook_halved_side(p.size[1], times)];
   }
 
   // What to draw a picture from when it covers `want` canvas pixels: the picture itself at its own size,
