@@ -81,5 +81,6 @@ for r in $(seq "$rounds"); do
   walk now
   walk before
 done
+exec {CLIENT[1]}>&-  # the client ends, and the clean-up does not wait for it
 echo "== load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for side in now before; do echo "$side, all walks: click on next to the new page on screen $(stats < "$work/$side-turns") ms"; done
