@@ -264,7 +264,7 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
 
 // The same choices as draw(), making only the masks it would take from the cache.
 bool ShapePainter::prepare(const ShapeSpec& s, const cairo_matrix_t& m, double tolerance) {
-  if (!roomAhead()) return false;
+  if (!roomAhead(masks_, frame_, maskBytes_, maskBudget_)) return false;
   if (!filled(s) && !stroked(s)) return true;
   const Rect box = deviceBounds(s, m);
   if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) return true;
@@ -278,16 +278,6 @@ bool ShapePainter::prepare(const ShapeSpec& s, const cairo_matrix_t& m, double t
   std::string key = keyOf(s, p.at, tolerance);
   if (!masks_.contains(key)) keep(std::move(key), rasterise(s, p.at, tolerance));
   return true;
-}
-
-// Masks not used on the screen shown make room for those drawn ahead, which never push out that
-// screen's masks or each other.
-bool ShapePainter::roomAhead() {
-  if (maskBytes_ < maskBudget_) return true;
-  if (frame_ > 0)
-    dropLeastRecent(masks_, frame_ - 1, [this] { return maskBytes_ <= maskBudget_ / 4 * 3; },
-                    [this](const Masks& m) { maskBytes_ -= m.bytes; });
-  return maskBytes_ < maskBudget_;
 }
 
 void ShapePainter::keep(std::string key, std::unique_ptr<Masks> made) {
@@ -495,9 +485,7 @@ const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Pi
 }
 
 void ShapePainter::endFrame() {
-  if (maskBytes_ > maskBudget_)
-    dropLeastRecent(masks_, frame_, [this] { return maskBytes_ <= maskBudget_ * 3 / 4; },
-                    [this](const Masks& m) { maskBytes_ -= m.bytes; });
+  trimToBudget(masks_, frame_, maskBytes_, maskBudget_);
   ++frame_;
 }
 

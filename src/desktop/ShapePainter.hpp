@@ -52,7 +52,6 @@ class ShapePainter {
   static bool roundedPieces(const ShapeSpec& s, const cairo_matrix_t& m, Rounded& out);
   bool drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
   void keep(std::string key, std::unique_ptr<Masks> made);
-  bool roomAhead();
   void drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance);
   const Masks& pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance);
   std::unique_ptr<Masks> rasterise(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) const;

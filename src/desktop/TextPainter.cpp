@@ -262,21 +262,11 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
 }
 
 bool TextPainter::prepare(const TextSpec& spec, const Matrix& m) {
-  if (!roomAhead()) return false;
+  if (!roomAhead(masks_, frame_, maskBytes_, maskBudget_)) return false;
   const Layout& l = layout(spec);  // also what the stage measures as it builds the text
   if (spec.input || spec.value.empty() || !uniform(m.a, m.b, m.c, m.d)) return true;
   if (!largerThanOutput(maskArea(l, m.a))) mask(keyOf(spec), l, m.a, false);
   return true;
-}
-
-// Masks not used on the screen shown make room for those drawn ahead, which never push out that
-// screen's masks or each other.
-bool TextPainter::roomAhead() {
-  if (maskBytes_ < maskBudget_) return true;
-  if (frame_ > 0)
-    dropLeastRecent(masks_, frame_ - 1, [this] { return maskBytes_ <= maskBudget_ / 4 * 3; },
-                    [this](const Mask& m) { maskBytes_ -= m.bytes; });
-  return maskBytes_ < maskBudget_;
 }
 
 // Scaled alike across and down, not turned: drawn from a mask of its scale.
@@ -429,9 +419,7 @@ void TextPainter::drawSelection(cairo_t* cr, const TextSpec& spec, const Layout&
 
 void TextPainter::endFrame() {
   if (seenOnce_.size() > kLayoutLimit) seenOnce_.clear();
-  if (maskBytes_ > maskBudget_)
-    dropLeastRecent(masks_, frame_, [this] { return maskBytes_ <= maskBudget_ * 3 / 4; },
-                    [this](const Mask& m) { maskBytes_ -= m.bytes; });
+  trimToBudget(masks_, frame_, maskBytes_, maskBudget_);
   if (layouts_.size() > kLayoutLimit)
     dropLeastRecent(layouts_, frame_, [this] { return layouts_.size() <= kLayoutLimit * 3 / 4; }, [](const Layout&) {});
   ++frame_;

@@ -76,7 +76,6 @@ class TextPainter {
   static MaskArea maskArea(const Layout& l, double scale);
   static bool uniform(double xx, double yx, double xy, double yy);
   bool largerThanOutput(const MaskArea& a) const;
-  bool roomAhead();
   MaskArea visiblePart(const MaskArea& whole, int x, int y) const;
   std::unique_ptr<Mask> makeMask(const Layout& l, double scale, bool outlines, const MaskArea& area) const;
   static std::string keyOf(const TextSpec& spec);
