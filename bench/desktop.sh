@@ -15,10 +15,6 @@ build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=${RUNS:-11}
 plot=${PLOT:-$build/page-turns.png}
-readonly WIDTH=1920 HEIGHT=1080
-readonly INTRO_FPS=24 TWEEN_HZ=60
-readonly PLAY_AFTER_MS=9000  # the intro shows its play button after about 7 s
-readonly MAX_PAGES=60
 
 for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_points" "$build/src/app/ebook" \
             "$build/src/app/ebook-media" "$build/bench/libbench_unbuffered_sound.so"; do
@@ -26,11 +22,7 @@ for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_po
 done
 
 source "$here/../scripts/virtual-screen.sh"
-
-# median and worst tenth (the value 90 % of the figures stay under) of numbers on standard input
-stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "none"; exit }
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; t = v[int(NR * 0.9 + 0.999)]
-  printf "median %.2f, worst tenth %.2f, max %.2f (%d)\n", m, t, v[NR], NR }'; }
+source "$here/session.sh"
 
 # Books beside a copy of the e-book: the sample with its media made, and with its classes copied.
 make_book() {  # make_book DIR COPIES
@@ -53,13 +45,7 @@ for b in 1 2 4; do
 done
 
 # The e-book's user, and its cache folders (one a book, empty at first).
-as_pupil=()
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-  mkdir "$work/home"
-  chown nobody:nogroup "$work/home"
-  as_pupil=("$(command -v setpriv)" --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$work/home")
-  chmod 755 "$work"
-fi
+pupil_account
 fresh_cache() {  # fresh_cache DIR
   rm -rf "$1" && mkdir "$1"
   [ ${#as_pupil[@]} -eq 0 ] || chown nobody:nogroup "$1"
@@ -70,22 +56,7 @@ start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
 mkfifo -m 666 "$work/audio"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio"
 coproc CLIENT { "$build/bench/bench_screen_client" "$work/audio"; }
-# One command to the client; its answer in $reply and its words in ${answer[@]} (the coprocess's pipes
-# are not open in subshells, so no $(ask ...)).
-ask() { echo "$*" >&"${CLIENT[1]}"; read -r reply <&"${CLIENT[0]}"; read -r -a answer <<< "$reply"; }
-
-# Stage points of unit U (1-4) as the book lays it out, to screen pixels.
-points() {
-  printf '%s\n' "advance $PLAY_AFTER_MS" "point PLAY root/IntroClip/play_btn" "click root/IntroClip/play_btn" \
-    "advance 2500" "point UNIT root/UnitsArea/index/btn$(($1 - 1))" "press root/UnitsArea/index/btn$(($1 - 1))" \
-    "release" "advance 1500" "point NEXT root/UnitsArea/Book_data0/Unit$1_A/next_mc" \
-    "point HOME root/UnitsArea/Book_data0/home_btn" "point READ class:Symbol54copy37_UU_14/read0" |
-    "$build/bench/bench_stage_points" 2>/dev/null
-}
-declare -A at
-for u in 1 2 3 4; do
-  while read -r name x y; do at[$name$u]=$(stage_to_screen "$x" "$y"); done < <(points $u)
-done
+locate_units "$build" "point READ class:Symbol54copy37_UU_14/read0"
 
 echo "== start to first frame on screen (${WIDTH}x${HEIGHT}, $runs runs each)"
 for kind in "1 compiled" "1 yaml" "2 compiled" "2 yaml" "4 compiled" "4 yaml"; do
@@ -129,16 +100,10 @@ session() {  # session COPIES WALK
   echo "units menu, idle 10 s: CPU $idle %"
   : > "$work/turns"
   for u in 1 2 3 4; do
-    ask click ${at[UNIT$u]}
-    for p in $(seq 2 $MAX_PAGES); do
-      ask click ${at[NEXT$u]}
-      ms=${answer[1]}
-      [ "$ms" = none ] && break
-      echo "$u.$p $ms" >> "$work/turns"
-    done
+    walk_unit $u "$work/turns"
     ask memory
     read -r _ rss hwm pss <<< "$reply"
-    echo "after unit $u ($((p - 1)) pages): RSS $((rss / 1024)) MB, peak RSS $((hwm / 1024)) MB, PSS $((pss / 1024)) MB"
+    echo "after unit $u ($pages pages): RSS $((rss / 1024)) MB, peak RSS $((hwm / 1024)) MB, PSS $((pss / 1024)) MB"
     ask click ${at[HOME$u]}
   done
   echo "click on next to the new page on screen: $(awk '{ print $2 }' "$work/turns" | stats) ms"

@@ -13,9 +13,6 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 rounds=${ROUNDS:-2}
 maps=${MAPS:-1}
-readonly WIDTH=1920 HEIGHT=1080
-readonly PLAY_AFTER_MS=9000  # the intro shows its play button after about 7 s
-readonly MAX_PAGES=60
 builds=()
 for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
 [ ${#builds[@]} -gt 0 ] || { echo "usage: $0 BUILD_DIR [BUILD_DIR...]"; exit 2; }
@@ -27,6 +24,7 @@ done
 for b in "${builds[@]}"; do [ -x "$b/src/app/ebook" ] || { echo "needs $b/src/app/ebook"; exit 1; }; done
 
 source "$here/../scripts/virtual-screen.sh"
+source "$here/session.sh"
 
 cp -r "$here/../book" "$work/book"
 "$first/src/app/ebook-media" "$work/book" > "$work/media.log" 2>&1 || { echo "the media could not be made"; cat "$work/media.log"; exit 1; }
@@ -36,31 +34,13 @@ for i in "${!builds[@]}"; do
   ln -s "$work/book" "$work/app$i/book"
 done
 
-# The pupil's account, as in desktop.sh: libraries keep no caches for the superuser.
-as_pupil=()
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-  mkdir "$work/home"
-  chown nobody:nogroup "$work/home" "$work"/cache*
-  as_pupil=("$(command -v setpriv)" --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$work/home")
-  chmod 755 "$work"
-fi
+# The pupil's account, as in desktop.sh.
+pupil_account "$work"/cache*
 
 start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 coproc CLIENT { "$first/bench/bench_screen_client"; }
-ask() { echo "$*" >&"${CLIENT[1]}"; read -r reply <&"${CLIENT[0]}"; read -r -a answer <<< "$reply"; }
-
-points() {
-  printf '%s\n' "advance $PLAY_AFTER_MS" "point PLAY root/IntroClip/play_btn" "click root/IntroClip/play_btn" \
-    "advance 2500" "point UNIT root/UnitsArea/index/btn$(($1 - 1))" "press root/UnitsArea/index/btn$(($1 - 1))" \
-    "release" "advance 1500" "point NEXT root/UnitsArea/Book_data0/Unit$1_A/next_mc" \
-    "point HOME root/UnitsArea/Book_data0/home_btn" |
-    "$first/bench/bench_stage_points" 2>/dev/null
-}
-declare -A at
-for u in 1 2 3 4; do
-  while read -r name x y; do at[$name$u]=$(stage_to_screen "$x" "$y"); done < <(points $u)
-done
+locate_units "$first"
 read -r _ busy_unit busy_page < <(echo "busiest B" | "$first/bench/bench_stage_points")
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
@@ -93,22 +73,14 @@ session() {  # session INDEX ROUND
   ask click ${at[HOME$busy_unit]}
   [ "${WALK:-1}" = 0 ] && { ask quit; return; }
   for u in 1 2 3 4; do
-    ask click ${at[UNIT$u]}
-    local p
-    for p in $(seq 2 $MAX_PAGES); do
-      ask click ${at[NEXT$u]}
-      [ "${answer[1]}" = none ] && break
-      echo "${answer[1]}" >> "$work/turns$i"
-    done
-    memory "after unit $u ($((p - 1)) pages)"
+    walk_unit $u "$work/turns$i"
+    memory "after unit $u ($pages pages)"
     ask click ${at[HOME$u]}
   done
   ask sleep 1000
   memory "back on the units menu"
   # Page turns beside the memory, so that a change's cost in speed shows in the same paired runs.
-  echo "  click on next to the new page on screen: $(sort -g "$work/turns$i" | awk '{ v[NR] = $1 } END {
-    printf "median %.2f, worst tenth %.2f ms (%d)", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2,
-    v[int(NR * 0.9 + 0.999)], NR }')"
+  echo "  click on next to the new page on screen: $(awk '{ print $2 }' "$work/turns$i" | stats) ms"
   rm -f "$work/turns$i"
   if [ "$maps" = 1 ] && [ "$2" = 1 ]; then
     echo "  where the memory lies on the units menu at start, on the busiest page, then after the walk:"

@@ -9,7 +9,6 @@ build=$(cd "${1:?build folder}" && pwd)
 before=$(cd "${2:?the build before}" && pwd)
 rounds=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
-readonly WIDTH=1920 HEIGHT=1080 INTRO_FPS=24 TWEEN_HZ=60 PLAY_AFTER_MS=9000 MAX_PAGES=60
 
 for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_points" "$build/src/app/ebook" \
             "$build/src/app/ebook-media" "$before/src/app/ebook"; do
@@ -17,9 +16,7 @@ for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_po
 done
 source "$here/../scripts/virtual-screen.sh"
 
-stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "none"; exit }
-  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; t = v[int(NR * 0.9 + 0.999)]
-  printf "median %.2f, worst tenth %.2f, max %.2f (%d)\n", m, t, v[NR], NR }'; }
+source "$here/session.sh"
 
 cp -r "$here/../book" "$work/book"
 "$build/src/app/ebook-media" "$work/book" > "$work/media.log" 2>&1 || { echo "the media could not be made"; exit 1; }
@@ -35,18 +32,7 @@ start_xvfb $WIDTH $HEIGHT || { echo "Xvfb did not start"; exit 1; }
 mkfifo -m 666 "$work/audio"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio"
 coproc CLIENT { "$build/bench/bench_screen_client" "$work/audio"; }
-ask() { echo "$*" >&"${CLIENT[1]}"; read -r reply <&"${CLIENT[0]}"; read -r -a answer <<< "$reply"; }
-
-points() {
-  printf '%s\n' "advance $PLAY_AFTER_MS" "point PLAY root/IntroClip/play_btn" "click root/IntroClip/play_btn" \
-    "advance 2500" "point UNIT root/UnitsArea/index/btn$(($1 - 1))" "press root/UnitsArea/index/btn$(($1 - 1))" \
-    "release" "advance 1500" "point NEXT root/UnitsArea/Book_data0/Unit$1_A/next_mc" \
-    "point HOME root/UnitsArea/Book_data0/home_btn" | "$build/bench/bench_stage_points" 2>/dev/null
-}
-declare -A at
-for u in 1 2 3 4; do
-  while read -r name x y; do at[$name$u]=$(stage_to_screen "$x" "$y"); done < <(points $u)
-done
+locate_units "$build"
 
 walk() {  # walk SIDE
   local side=$1 period
@@ -63,17 +49,12 @@ walk() {  # walk SIDE
   ask sleep 2000
   : > "$work/walk"
   for u in 1 2 3 4; do
-    ask click ${at[UNIT$u]}
-    for p in $(seq 2 $MAX_PAGES); do
-      ask click ${at[NEXT$u]}
-      [ "${answer[1]}" = none ] && break
-      echo "${answer[1]}" >> "$work/walk"
-    done
+    walk_unit $u "$work/walk"
     ask click ${at[HOME$u]}
   done
   ask quit
-  cat "$work/walk" >> "$work/$side-turns"
-  echo "$side: turns $(stats < "$work/walk") ms; $intro; $tween"
+  awk '{ print $2 }' "$work/walk" >> "$work/$side-turns"
+  echo "$side: turns $(awk '{ print $2 }' "$work/walk" | stats) ms; $intro; $tween"
 }
 
 echo "== paired walks, load average $(cut -d' ' -f1-3 /proc/loadavg)"
