@@ -16,13 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 runs=${RUNS:-11}
 plot=${PLOT:-$build/page-turns.png}
 
-for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_points" "$build/src/app/ebook" \
-            "$build/src/app/ebook-media" "$build/bench/libbench_unbuffered_sound.so"; do
-  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
-done
+source "$here/session.sh"
+bench_tools "$build" "$build/src/app/ebook" "$build/bench/libbench_unbuffered_sound.so"
 
 source "$here/../scripts/virtual-screen.sh"
-source "$here/session.sh"
 
 # Books beside a copy of the e-book: the sample with its media made, and with its classes copied.
 make_book() {  # make_book DIR COPIES
@@ -126,7 +123,7 @@ session 1 walk
 echo "== books with their classes copied"
 session 2 menu
 session 4 menu
-exec {CLIENT[1]}>&-
+end_client
 
 echo "== benchmark programs (in process)"
 EBOOK_BENCH_BOOK="$work/book1" "$build/bench/bench_desktop" --benchmark_min_time=0.5

@@ -18,13 +18,11 @@ for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
 [ ${#builds[@]} -gt 0 ] || { echo "usage: $0 BUILD_DIR [BUILD_DIR...]"; exit 2; }
 first=${builds[0]}
 
-for tool in Xvfb "$first/bench/bench_screen_client" "$first/bench/bench_stage_points" "$first/src/app/ebook-media"; do
-  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
-done
+source "$here/session.sh"
+bench_tools "$first"
 for b in "${builds[@]}"; do [ -x "$b/src/app/ebook" ] || { echo "needs $b/src/app/ebook"; exit 1; }; done
 
 source "$here/../scripts/virtual-screen.sh"
-source "$here/session.sh"
 
 cp -r "$here/../book" "$work/book"
 "$first/src/app/ebook-media" "$work/book" > "$work/media.log" 2>&1 || { echo "the media could not be made"; cat "$work/media.log"; exit 1; }
@@ -102,4 +100,4 @@ done
 for r in $(seq "$rounds"); do
   for i in "${!builds[@]}"; do session "$i" "$r"; done
 done
-exec {CLIENT[1]}>&-
+end_client

@@ -10,13 +10,9 @@ before=$(cd "${2:?the build before}" && pwd)
 rounds=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb "$build/bench/bench_screen_client" "$build/bench/bench_stage_points" "$build/src/app/ebook" \
-            "$build/src/app/ebook-media" "$before/src/app/ebook"; do
-  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
-done
-source "$here/../scripts/virtual-screen.sh"
-
 source "$here/session.sh"
+bench_tools "$build" "$build/src/app/ebook" "$before/src/app/ebook"
+source "$here/../scripts/virtual-screen.sh"
 
 cp -r "$here/../book" "$work/book"
 "$build/src/app/ebook-media" "$work/book" > "$work/media.log" 2>&1 || { echo "the media could not be made"; exit 1; }
@@ -62,6 +58,6 @@ for r in $(seq "$rounds"); do
   walk now
   walk before
 done
-exec {CLIENT[1]}>&-  # the client ends, and the clean-up does not wait for it
+end_client
 echo "== load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for side in now before; do echo "$side, all walks: click on next to the new page on screen $(stats < "$work/$side-turns") ms"; done

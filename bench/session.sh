@@ -1,11 +1,20 @@
 # What the scripts that drive the real e-book under Xvfb share (desktop.sh, memory.sh, paired-turns.sh).
-# Sourced after scripts/virtual-screen.sh; ask and what uses it need bench_screen_client started as the
-# coprocess CLIENT.
+# Sourced before scripts/virtual-screen.sh (whose scratch folder is made only once the tools are
+# found); locate_units needs that script, and ask and what uses it need bench_screen_client started as
+# the coprocess CLIENT.
 
 readonly WIDTH=1920 HEIGHT=1080
 readonly INTRO_FPS=24 TWEEN_HZ=60  # the intro's frame rate; a hover tween's, the display's
 readonly PLAY_AFTER_MS=9000        # the intro shows its play button after about 7 s
 readonly MAX_PAGES=60              # more than any unit has: a walk stops when next no longer turns
+
+# Exits unless Xvfb and the bench programs of BUILD_DIR are there, with TOOL... besides.
+bench_tools() {  # bench_tools BUILD_DIR [TOOL...]
+  local tool
+  for tool in Xvfb "$1/bench/bench_screen_client" "$1/bench/bench_stage_points" "$1/src/app/ebook-media" "${@:2}"; do
+    command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
+  done
+}
 
 # median and worst tenth (the value 90 % of the figures stay under) of numbers on standard input
 stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "none"; exit }
@@ -15,6 +24,13 @@ stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "none"; exit 
 # One command to the client; its answer in $reply and its words in ${answer[@]} (the coprocess's pipes
 # are not open in subshells, so no $(ask ...)).
 ask() { echo "$*" >&"${CLIENT[1]}"; read -r reply <&"${CLIENT[0]}"; read -r -a answer <<< "$reply"; }
+
+# Ends the client (it ends when its input closes) before the clean-up takes its X server away.
+end_client() {
+  local pid=$CLIENT_PID
+  exec {CLIENT[1]}>&-
+  wait "$pid" 2>/dev/null
+}
 
 # Run as the superuser, the e-book runs as the user nobody with a home folder of its own in $work, as a
 # pupil's account runs it: some libraries keep no caches for the superuser. Sets as_pupil, the command
