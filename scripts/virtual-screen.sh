@@ -3,6 +3,9 @@
 #   start_xvfb W H          starts Xvfb at W x H and exports DISPLAY; fails when it does not come up
 #   stage_to_screen X Y     the screen pixel of a stage point, the 1280 x 720 stage fitted to the screen
 #   require_tools TOOL...   exits 77 (a skipped test) when one of them is not installed
+#   await_window            waits for the e-book's ($book_pid) first visible window and puts its id in
+#                           `window`; fails when none comes (a sanitizer build starting beside a whole
+#                           test suite can take many seconds)
 #   place_program P BOOK    copies the program P to $work/app/ebook with BOOK beside it, as installed
 #   fail MESSAGE            says FAIL (with $test_label, when set) and the e-book's log, and exits 1
 #   expect_clean_exit S WHEN  waits up to S seconds for the e-book ($book_pid) to end, then wants status 0
@@ -39,6 +42,11 @@ require_tools() {
       exit 77
     fi
   done
+}
+
+await_window() {
+  window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$book_pid" 2>/dev/null | head -n1)
+  [ -n "$window" ] || fail "no window appeared"
 }
 
 # The program finds its book beside itself.

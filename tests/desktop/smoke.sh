@@ -23,7 +23,7 @@ export XDG_CACHE_HOME="$work/cache"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$work/app/ebook" >"$work/ebook.log" 2>&1 &
 book_pid=$!
 
-timeout 15 xdotool search --sync --onlyvisible --pid "$book_pid" >/dev/null 2>&1 || fail "no window appeared"
+await_window
 sleep 2  # the intro plays in
 
 import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"

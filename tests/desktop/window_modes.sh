@@ -42,8 +42,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:pr
 export XDG_CACHE_HOME="$work/cache"
 SDL_AUDIODRIVER=dummy "$work/app/ebook" >"$work/ebook.log" 2>&1 &
 book_pid=$!
-window=$(timeout 15 xdotool search --sync --onlyvisible --pid "$book_pid" 2>/dev/null | head -n1)
-[ -n "$window" ] || fail "no window appeared"
+await_window
 # Keys go to the window under the pointer (bare X) or to the active one.
 xdotool mousemove $((WIDTH / 2)) $((HEIGHT / 2))
 
