@@ -19,8 +19,10 @@ constexpr double kSharpenAfterMs = 150;
 // Flatter curves than cairo's own, still within a third of a pixel: fewer edges to fill.
 constexpr double kTolerance = 0.3;
 
+cairo_matrix_t cairoMatrix(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
 void setMatrix(cairo_t* cr, const Matrix& m) {
-  const cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+  const cairo_matrix_t cm = cairoMatrix(m);
   cairo_set_matrix(cr, &cm);
 }
 
@@ -168,8 +170,7 @@ bool CairoRenderer::prepareAhead() {
   }
   if (aheadDone_ >= ahead_.size()) return false;
   const FramesAhead::Graphic& g = ahead_[aheadDone_++];
-  const cairo_matrix_t m{g.m.a, g.m.b, g.m.c, g.m.d, g.m.tx, g.m.ty};
-  const bool room = g.text ? text_->prepare(*g.text, g.m) : shapes_.prepare(*g.shape, m, kTolerance);
+  const bool room = g.text ? text_->prepare(*g.text, g.m) : shapes_.prepare(*g.shape, cairoMatrix(g.m), kTolerance);
   if (!room) aheadDone_ = ahead_.size();
   if (aheadDone_ < ahead_.size()) return true;
   ahead_ = {};  // done: only the signature is kept
