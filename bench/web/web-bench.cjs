@@ -12,6 +12,8 @@ const RUNS = Number(process.env.RUNS || 7);
 const step = (...words) => console.error(`  ${words.join(' ')}`);
 const READ_PANEL = 'root/UnitsArea/Book_data0/Unit1_A/U1_P1/Symbol54copy37_UU_14';
 const VIEWPORT = { width: 1280, height: 720 };
+const IDLE_MS = 10000;
+const IDLE_WINDOWS = 3;
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -82,6 +84,35 @@ function cpuTicks(pids) {
     } catch { /* gone */ }
   }
   return ticks;
+}
+
+// The CPU time of every thread of a process now alive, in seconds (the scheduler's own count, in
+// nanoseconds, where ticks would round a quiet tab's few milliseconds to 0 or 10).
+function threadSeconds(pid) {
+  let ns = 0;
+  let tasks = [];
+  try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch { return 0; }
+  for (const t of tasks) {
+    try { ns += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]); } catch { /* gone */ }
+  }
+  return ns / 1e9;
+}
+
+const isRenderer = (pid) => {
+  // Chromium writes its arguments over its command line, separated by spaces rather than NULs.
+  try { return /(^|[\s\0])--type=renderer([\s\0]|$)/.test(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8')); } catch { return false; }
+};
+
+// The renderer process that runs the page: of the browser's renderers (a spare one may wait beside
+// it), the one whose CPU time grows while the page's own script spins for a moment.
+async function tabRenderer(page, pids) {
+  const renderers = pids.filter(isRenderer);
+  const before = renderers.map(threadSeconds);
+  await page.evaluate(() => { for (const end = performance.now() + 400; performance.now() < end;); });
+  const grown = renderers.map((p, i) => threadSeconds(p) - before[i]);
+  const best = grown.indexOf(Math.max(...grown));
+  if (best < 0 || grown[best] < 0.2) throw new Error(`no renderer ran the page's script (${renderers.length} renderers)`);
+  return renderers[best];
 }
 
 const TICKS_PER_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
@@ -188,18 +219,30 @@ async function measure(browser, pid, name) {
     // eslint-disable-next-line no-undef
     : !playing || playing.paused || playing.ended), null, { timeout: 60000 });
   await page.waitForTimeout(6000);
+  const pids = descendants(pid);
+  out.pss = pssBytes(pids);
+  const tab = await tabRenderer(page, pids);
+  // Settled again after the spin that found the tab's process.
+  await page.waitForTimeout(3000);
+  // Idle in three windows one after the other: in the first the browser may still be collecting
+  // the garbage of the clicks before it.
+  out.idleCpu = [], out.tabCpu = [];
+  for (let w = 0; w < IDLE_WINDOWS; ++w) {
+    const ticks = cpuTicks(pids);
+    const tabSeconds = threadSeconds(tab);
+    const t0 = Date.now();
+    await new Promise((r) => setTimeout(r, IDLE_MS));
+    const seconds = (Date.now() - t0) / 1000;
+    out.idleCpu.push((cpuTicks(pids) - ticks) / TICKS_PER_SECOND / seconds);
+    out.tabCpu.push((threadSeconds(tab) - tabSeconds) / seconds);
+  }
+  // The heap last: the collection it asks for would be work of its own in the idle figures.
   const cdp = await context.newCDPSession(page);
   await cdp.send('HeapProfiler.collectGarbage');
   await cdp.send('Performance.enable');
   const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  const pids = descendants(pid);
-  out.pss = pssBytes(pids);
   out.jsHeap = metrics.JSHeapUsedSize;
   out.wasm = await kind.heap(page);
-  const ticks = cpuTicks(pids);
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 10000));
-  out.idleCpu = (cpuTicks(pids) - ticks) / TICKS_PER_SECOND / ((Date.now() - t0) / 1000);
   await context.close();
   return out;
 }
@@ -224,7 +267,8 @@ async function main() {
     ['click on a read button to the sound started (median of 8)', (r) => ms(r.sound)],
     ['browser processes, PSS', (r) => `${mb(r.pss)} MB`],
     ['the page\'s own heap: JS used + WebAssembly memory', (r) => `${mb(r.jsHeap)} + ${mb(r.wasm)} = ${mb(r.jsHeap + r.wasm)} MB`],
-    ['CPU of all browser processes while idle, over 10 s', (r) => `${(100 * r.idleCpu).toFixed(2)} %`],
+    ['CPU of the tab\'s renderer process while idle, three windows of 10 s', (r) => r.tabCpu.map((c) => `${(100 * c).toFixed(3)} %`).join(', ')],
+    ['CPU of all browser processes while idle, the same windows', (r) => r.idleCpu.map((c) => `${(100 * c).toFixed(2)} %`).join(', ')],
   ];
   console.log('| figure | e-book page | hand-written page |');
   console.log('|---|---|---|');
