@@ -151,7 +151,7 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
     case NodeKind::Text: {
       const auto& t = static_cast<const TextField&>(n);
       if (!t.isInput() && t.text().empty()) break;
-      local = CanvasText::paintBox(t.spec());
+      local = texts_.paintBox(t.spec());
       item.look = lookOfText(t, stage_.focus() == &t);
       break;
     }
@@ -316,8 +316,8 @@ void CanvasRenderer::draw(const Item& item) {
     case NodeKind::Text: {
       const auto& t = *static_cast<const TextField*>(item.node);
       const TextSpec& s = t.spec();
-      const Point at = textLayoutOrigin(s, CanvasText::layoutBox(s));
-      const Rect box = CanvasText::measure(s);
+      const Point at = textLayoutOrigin(s, texts_.layoutBox(s));
+      const Rect box = texts_.measure(s);
       const bool editing = stage_.focus() == &t && t.isInput();
       const CanvasText::Style style = CanvasText::styleOf(s);
       buf.assign(style.begin(), style.end());

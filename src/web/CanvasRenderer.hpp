@@ -9,6 +9,7 @@
 
 namespace ebook {
 
+class CanvasText;
 class Node;
 class PictureSizes;
 class Stage;
@@ -24,8 +25,8 @@ enum class CanvasTarget { Page = 0, Shot = 1 };
 // each other.
 class CanvasRenderer {
  public:
-  CanvasRenderer(Stage& stage, CanvasTarget target, const PictureSizes& pictures)
-      : stage_(stage), target_(target), pictures_(pictures) {}
+  CanvasRenderer(Stage& stage, CanvasTarget target, const PictureSizes& pictures, CanvasText& texts)
+      : stage_(stage), target_(target), pictures_(pictures), texts_(texts) {}
 
   // Brings a width x height canvas up to date; true when something was painted.
   bool render(int width, int height);
@@ -65,6 +66,7 @@ class CanvasRenderer {
   Stage& stage_;
   CanvasTarget target_;
   const PictureSizes& pictures_;
+  CanvasText& texts_;
   FitTransform fit_;
   std::vector<Item> shown_;
   std::uint64_t revision_ = 0;

@@ -1,5 +1,7 @@
 #include "web/CanvasText.hpp"
 
+#include <cstring>
+
 #include "platform/Stage.hpp"
 #include "platform/TextOrigin.hpp"
 #include "web/PageBridge.hpp"
@@ -8,6 +10,8 @@ namespace ebook {
 
 namespace {
 constexpr const char* kDefaultFont = "Andika";
+// Enough for every text of a book many times over; past it the boxes are asked for afresh.
+constexpr std::size_t kKeptBoxes = 4096;
 }  // namespace
 
 std::string CanvasText::fontOf(const TextSpec& spec) { return spec.style.font.empty() ? kDefaultFont : spec.style.font; }
@@ -21,9 +25,16 @@ CanvasText::Style CanvasText::styleOf(const TextSpec& spec) {
 
 Rect CanvasText::layoutBox(const TextSpec& spec) {
   const Style style = styleOf(spec);
+  const std::string font = fontOf(spec);
+  std::string key(sizeof style, '\0');
+  std::memcpy(key.data(), style.data(), sizeof style);
+  key.append(font).push_back('\0');
+  key.append(spec.value);
+  if (const auto kept = boxes_.find(key); kept != boxes_.end()) return kept->second;
   double box[4] = {0, 0, -1, -1};
-  web::pageMeasureText(spec.value.c_str(), fontOf(spec).c_str(), style.data(), box);
-  return {box[0], box[1], box[2], box[3]};
+  web::pageMeasureText(spec.value.c_str(), font.c_str(), style.data(), box);
+  if (boxes_.size() >= kKeptBoxes) boxes_.clear();
+  return boxes_.emplace(std::move(key), Rect{box[0], box[1], box[2], box[3]}).first->second;
 }
 
 Rect CanvasText::measure(const TextSpec& spec) {
@@ -38,6 +49,8 @@ Rect CanvasText::paintBox(const TextSpec& spec) {
   return {box.left - pad, box.top - pad, box.right + pad, box.bottom + pad};
 }
 
-void CanvasText::install(Stage& stage) { stage.setTextMeasurer(&CanvasText::measure); }
+void CanvasText::install(Stage& stage) {
+  stage.setTextMeasurer([this](const TextSpec& spec) { return measure(spec); });
+}
 
 }  // namespace ebook

@@ -15,8 +15,8 @@ constexpr Point kAway{-1e6, -1e6};  // a stage point over nothing
 }  // namespace
 
 WebBook::WebBook(const Book& book, const ClipRegistry& registry, const PictureSizes& pictures)
-    : session_(book, registry, sound_), stage_(session_.stage()), renderer_(stage_, CanvasTarget::Page, pictures) {
-  CanvasText::install(stage_);
+    : session_(book, registry, sound_), stage_(session_.stage()), renderer_(stage_, CanvasTarget::Page, pictures, texts_) {
+  texts_.install(stage_);
   session_.start();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ScriptedSession.hpp"
 #include "platform/Stage.hpp"
 #include "web/CanvasRenderer.hpp"
+#include "web/CanvasText.hpp"
 #include "web/PictureSizes.hpp"
 #include "web/WebAudioSound.hpp"
 
@@ -40,7 +41,11 @@ class WebBook {
   void escape();
   void text(double nowMs, const std::string& utf8);
   void soundEnded(ChannelId channel) { sound_.ended(channel); }
-  void invalidate() { renderer_.invalidate(); }
+  // The page's fonts changed: texts are measured and drawn afresh.
+  void invalidate() {
+    texts_.forget();
+    renderer_.invalidate();
+  }
   PageRequests requests();
   // The answer of a replay query (`state`, `has`, `find`) about the running book, or nothing for any
   // other command or an unknown path.
@@ -54,6 +59,7 @@ class WebBook {
   WebAudioSound sound_;
   ScriptedSession session_;  // the stage, and the paths of its nodes for queries
   Stage& stage_;
+  CanvasText texts_;
   CanvasRenderer renderer_;
   double lastMs_ = -1;
 };

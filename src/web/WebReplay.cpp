@@ -11,10 +11,11 @@ namespace ebook {
 
 ReplayResult runReplay(const Book& book, const ClipRegistry& registry, const PictureSizes& pictures, const std::string& script) {
   ScriptedSession session(book, registry);
-  CanvasText::install(session.stage());
+  CanvasText texts;
+  texts.install(session.stage());
   std::ostringstream out, err;
-  session.setShooter([&out, &pictures](Stage& stage, const std::string&) {
-    CanvasRenderer shot(stage, CanvasTarget::Shot, pictures);
+  session.setShooter([&out, &pictures, &texts](Stage& stage, const std::string&) {
+    CanvasRenderer shot(stage, CanvasTarget::Shot, pictures, texts);
     shot.render(int(stage.info().width), int(stage.info().height));
     std::string url(std::size_t(web::pageShotUrlLength()) + 1, '\0');
     url.resize(std::size_t(web::pageShotUrl(url.data(), int(url.size()))));

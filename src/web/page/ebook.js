@@ -41,16 +41,41 @@
   const cssFont = (family, size, bold) => `${bold ? 'bold ' : ''}${size}px "${family}", "DejaVu Sans", sans-serif`;
 
   // ---- Text layout: lines broken at spaces to the box's width (inside a word too long for it),
-  // each line as wide as the canvas measures it, lines the font's height apart.
+  // each line as wide as the canvas measures it, lines the font's height apart. A line is laid out
+  // from the widths of its words, kept for every text in that font; it is measured whole only where
+  // the sum of its words comes near the box's edge, since the two differ by a little (kerning across
+  // the spaces): within that little either way, the break is where measuring whole would put it.
   const layouts = new Map();
+  const fontMeasures = new Map();  // CSS font -> { ascent, height, words: word -> width }
+  const KEPT_WORDS = 16384;
+  const nearEdge = (size, words) => 1 + 0.05 * size * words;
+  function fontMeasure(font) {
+    let f = fontMeasures.get(font);
+    if (!f) {
+      const metrics = measuring.measureText('Hg');
+      f = { ascent: metrics.fontBoundingBoxAscent, height: metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent, words: new Map() };
+      fontMeasures.set(font, f);
+    }
+    return f;
+  }
   function layoutOf(value, family, size, bold, align, wrap, spacing) {
     const key = `${family}\u0000${size}\u0000${bold}\u0000${align}\u0000${wrap}\u0000${spacing}\u0000${value}`;
     let l = layouts.get(key);
     if (l) return l;
-    measuring.font = cssFont(family, size, bold);
-    const metrics = measuring.measureText('Hg');
-    const ascent = metrics.fontBoundingBoxAscent, height = ascent + metrics.fontBoundingBoxDescent;
+    const font = cssFont(family, size, bold);
+    measuring.font = font;
+    const f = fontMeasure(font);
+    const { ascent, height } = f;
     const width = (s) => measuring.measureText(s).width;
+    const wordWidth = (s) => {
+      let w = f.words.get(s);
+      if (w === undefined) {
+        if (f.words.size >= KEPT_WORDS) f.words.clear();
+        w = width(s);
+        f.words.set(s, w);
+      }
+      return w;
+    };
     const lines = [];
     for (const paragraph of value.split('\n')) {
       if (wrap <= 0) {
@@ -58,21 +83,29 @@
         continue;
       }
       let line = '';
+      let sum = 0, words = 0;  // the line's words' widths with their spaces, and how many
       for (const word of paragraph.split(/(?<= )/)) {
-        const tried = line + word;
-        if (line === '' || width(tried.trimEnd()) <= wrap) {
-          line = tried;
-        } else {
-          lines.push(line);
-          line = word;
+        const bare = word.trimEnd();
+        let fits = line === '';
+        if (!fits) {
+          const estimate = sum + wordWidth(bare), slack = nearEdge(size, words);
+          if (bare !== '' && estimate + slack <= wrap) fits = true;
+          else if (bare === '' || estimate - slack <= wrap) fits = width((line + word).trimEnd()) <= wrap;
         }
+        if (fits && line !== '') {
+          line += word, sum += wordWidth(word), ++words;
+          continue;  // measured, or certain, to fit
+        }
+        if (!fits) lines.push(line);
+        line = word, sum = wordWidth(word), words = 1;
         // A word wider than the box is broken between its characters.
-        while (width(line.trimEnd()) > wrap && [...line.trimEnd()].length > 1) {
+        while (wordWidth(line.trimEnd()) > wrap && [...line.trimEnd()].length > 1) {
           const chars = [...line];
           let n = chars.length - 1;
           while (n > 1 && width(chars.slice(0, n).join('')) > wrap) --n;
           lines.push(chars.slice(0, n).join(''));
           line = chars.slice(n).join('');
+          sum = width(line);
         }
       }
       lines.push(line);
@@ -553,6 +586,7 @@
     // A whole face fetched for a character outside the first part: texts are laid out again with it.
     document.fonts.addEventListener('loadingdone', () => {
       layouts.clear();
+      fontMeasures.clear();
       mod._ebook_invalidate();
       loop.wake();
     });
@@ -615,9 +649,6 @@
     }
   }
 
-  // The first frame comes from the classes the book's start makes (book.bin), read while the fonts may
-  // still be coming; the rest of the book is read right after it is drawn, before the clock moves or
-  // any input reaches the book.
   // The first frame as the build recorded it from the module (record-first-frame.cjs): the calls the
   // module made to paint it and their numbers, painted by the same painter before the module is in.
   const firstFrame = JSON.parse(document.getElementById('first-frame')?.textContent || 'null');
@@ -644,6 +675,26 @@
     performance.mark('ebook-first-frame');
   }
 
+  // Past the browser's next animation frame, which shows what was drawn before it; a moment in a tab
+  // in the background, which has none.
+  function frameShown() {
+    return new Promise((resolve) => {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      setTimeout(resolve, 100);
+    });
+  }
+
+  // The module's script, fetched since the page's head asked for it.
+  function moduleScript() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'ebook-web.js';
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('ebook-web.js cannot be loaded'));
+      document.head.append(script);
+    });
+  }
+
   // The first frame comes from the classes the book's start makes (book.bin), read while the fonts may
   // still be coming, and is painted first from the build's recording of it where there is one; the
   // rest of the book is read right after, before the clock moves or any input reaches the book.
@@ -658,8 +709,9 @@
         firstFrameDrawn();
       }
     }
-    // The module's script runs once the page is parsed.
-    if (document.readyState === 'loading') await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+    if (live && firstFrame) await frameShown();
+    boot.shown();
+    await moduleScript();
     const [m, bytes, list] = await Promise.all([module(), boot.book, boot.files]);
     performance.mark('ebook-arrived');
     mod = m;
@@ -678,12 +730,8 @@
       performance.mark('ebook-module-frame');
       if (!firstFrame) {
         firstFrameDrawn();
-        // The browser shows the frame before the rest is read: past its next animation frame, or a
-        // moment in a tab in the background, which has none.
-        await new Promise((resolve) => {
-          requestAnimationFrame(() => setTimeout(resolve, 0));
-          setTimeout(resolve, 100);
-        });
+        // The browser shows the frame before the rest is read.
+        await frameShown();
       }
     }
     const rest = await boot.rest;
