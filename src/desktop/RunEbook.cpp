@@ -118,7 +118,9 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     SDL_Quit();
     return 2;
   }
-  returnFreeMemory();  // what the loading threads parsed and dropped
+  // What the loading threads parsed and dropped; a form being written returns it once written, off
+  // the way to the first frame (a big book's trim takes milliseconds).
+  if (!loaded.formWriter.joinable()) returnFreeMemory();
   if (!display) {
     std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
     SDL_Quit();

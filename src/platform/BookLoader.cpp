@@ -4,15 +4,17 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <ostream>
-#include <thread>
 
 #include "platform/BookValidator.hpp"
 #include "platform/ClipReader.hpp"
 #include "platform/ErrorLine.hpp"
 #include "platform/FirstFrameCycles.hpp"
 #include "platform/SafeFile.hpp"
+#include "platform/WorkThreads.hpp"
 #include "platform/YamlDocument.hpp"
 #include "platform/YamlReader.hpp"
 
@@ -22,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kBookFile = "book.yaml";
+// More readers than this gain nothing on a book of a few dozen files.
+constexpr std::size_t kMaxReaders = 8;
 
 enum BookKey { kStage, kFps, kRoot, kTitle, kTheme, kBookKeyCount };
 constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title", "theme"};
@@ -140,10 +144,19 @@ void checkRoot(const ClipLibrary& library, const BookHead& head, std::vector<std
   errors.push_back(head.rootPos.str() + ": root class '" + head.info.rootClass + "' is not defined");
 }
 
+// What the validator finds in one class, judged on its own beside the reading.
+struct ClassProblems {
+  std::string className;
+  std::vector<std::string> lines;
+};
+
 // The classes of one clips file in document order, and the problems found in it.
 struct ParsedFile {
-  std::vector<ClipClass> classes;
+  std::vector<std::shared_ptr<const ClipClass>> classes;
   std::vector<std::string> errors;
+  // The validator's findings, which count only when the book has no other error.
+  std::vector<ClassProblems> validation;
+  std::size_t textBytes = 0;
   std::size_t unkept = 0;  // problems counted but not kept
   bool unread = false;     // the file could not be read at all, so which classes it holds is unknown
   bool lostClasses = false;  // a document of it gave no class (not a mapping, no name)
@@ -171,6 +184,17 @@ std::vector<std::string> classNamesIn(std::string_view text) {
   return names;
 }
 
+// The validator's checks of each class of `file` that need no other class.
+void validateAlone(ParsedFile& file, const BookInfo& info, const LoadLimits& limits) {
+  BookValidator validator(info, limits);
+  for (const auto& cls : file.classes) {
+    std::vector<std::string> lines;
+    validator.checkClassAlone(*cls, lines);
+    if (!lines.empty()) file.validation.push_back({cls->name, std::move(lines)});
+  }
+  file.textBytes = validator.textBytes();
+}
+
 ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits,
                      const std::vector<ThemeColor>& theme, YamlDocument::Budget* book = nullptr) {
   ParsedFile out;
@@ -188,7 +212,7 @@ ParsedFile parseFile(std::string_view text, const std::string& fileName, const L
   ClipReader reader(in, limits);
   out.classes.reserve(doc.roots().size());
   for (const std::uint32_t root : doc.roots())
-    if (auto cls = reader.read(doc.node(root))) out.classes.push_back(std::move(*cls));
+    if (auto cls = reader.read(doc.node(root))) out.classes.push_back(std::make_shared<const ClipClass>(std::move(*cls)));
   out.unkept = in.unkept();
   out.lostClasses = out.classes.size() < doc.roots().size();
   in.moveErrorsTo(out.errors);
@@ -202,13 +226,10 @@ ParsedFile parseFile(std::string_view text, const std::string& fileName, const L
 
 void addClasses(ParsedFile& file, ClipLibrary& library, std::vector<std::string>& errors) {
   errors.insert(errors.end(), std::make_move_iterator(file.errors.begin()), std::make_move_iterator(file.errors.end()));
-  for (ClipClass& cls : file.classes) {
-    if (const ClipClass* first = library.find(cls.name)) {
-      errors.push_back(cls.keyPos.at("class").str() + ": class '" + cls.name + "' is already defined at " +
-                       first->keyPos.at("class").str());
-      continue;
-    }
-    library.add(std::move(cls));
+  for (std::shared_ptr<const ClipClass>& cls : file.classes) {
+    if (library.add(cls)) continue;
+    errors.push_back(cls->keyPos.at("class").str() + ": class '" + cls->name + "' is already defined at " +
+                     library.find(cls->name)->keyPos.at("class").str());
   }
 }
 
@@ -238,36 +259,65 @@ std::vector<SafeFile> openFiles(const fs::path& root, const std::vector<std::str
   return opened;
 }
 
-// Reads and parses the clips files side by side; libyaml is most of the start-up time of a big book.
-// Once the errors found pass the limit of lines shown, the files not yet started are left unread.
+// Reads and parses the clips files side by side, judges each class on its own (when the book's head
+// was read), and adds each file's classes to `library` in name order of the files as soon as the
+// files before it are in, so that little is left to do once the last file is read. Once the errors
+// found pass the limit of lines shown, the files not yet started are left unread.
 std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, std::size_t bookBytes,
-                                   const LoadLimits& limits, const std::vector<ThemeColor>& theme) {
+                                   const LoadLimits& limits, const std::optional<BookHead>& head, ClipLibrary& library,
+                                   std::vector<std::string>& errors) {
+  static const std::vector<ThemeColor> noTheme;
+  const std::vector<ThemeColor>& theme = head ? head->info.theme : noTheme;
   std::vector<ParsedFile> parsed(files.size());
   std::vector<SafeFile> opened = openFiles(root, files, bookBytes, limits, parsed);
   YamlDocument::Budget budget;
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> errors{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
-      if (parsed[i].unread) continue;
-      if (errors > limits.maxErrors) {
-        parsed[i].unread = true;
-        continue;
-      }
-      if (const auto text = opened[i].read(limits.maxFileBytes))
-        parsed[i] = parseFile(*text, files[i], limits, theme, &budget);
-      else
-        fileError(files[i], opened[i].problem(limits.maxFileBytes), parsed[i].errors), parsed[i].unread = true;
-      errors += parsed[i].errors.size() + parsed[i].unkept;
-    }
+  std::atomic<std::size_t> found{0};
+  std::mutex adding;
+  std::vector<bool> done(files.size());
+  std::size_t added = 0;
+  const auto addReady = [&](std::size_t i) {
+    const std::lock_guard guard(adding);
+    for (done[i] = true; added < files.size() && done[added]; ++added) addClasses(parsed[added], library, errors);
   };
-  const std::size_t threads = std::min<std::size_t>({files.size(), std::thread::hardware_concurrency(), 8});
-  {
-    std::vector<std::jthread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-  }  // joins the pool before the results are handed on
+  const auto read = [&](std::size_t i) {
+    if (parsed[i].unread) return;
+    if (found > limits.maxErrors) {
+      parsed[i].unread = true;
+      return;
+    }
+    if (const auto text = opened[i].read(limits.maxFileBytes)) {
+      parsed[i] = parseFile(*text, files[i], limits, theme, &budget);
+      if (head) validateAlone(parsed[i], head->info, limits);
+    } else {
+      fileError(files[i], opened[i].problem(limits.maxFileBytes), parsed[i].errors), parsed[i].unread = true;
+    }
+    found += parsed[i].errors.size() + parsed[i].unkept;
+  };
+  runOnThreads(files.size(), std::min(usableProcessors(), kMaxReaders), [&](std::size_t i) {
+    read(i);
+    addReady(i);
+  });
   return parsed;
+}
+
+// The validator's lines for the whole book, as BookValidator::check gives them: the book's own values,
+// then each class's in name order, then the book's total of texts.
+std::vector<std::string> validation(const BookHead& head, const ClipLibrary& library, std::vector<ParsedFile>& files,
+                                    const LoadLimits& limits) {
+  BookValidator validator(head.info, library, head.infoPos, limits);
+  std::vector<std::string> lines;
+  validator.checkInfo(lines);
+  std::vector<ClassProblems*> found;
+  std::size_t textBytes = 0;
+  for (ParsedFile& file : files) {
+    for (ClassProblems& problems : file.validation) found.push_back(&problems);
+    textBytes += file.textBytes;
+  }
+  std::sort(found.begin(), found.end(), [](const auto* a, const auto* b) { return a->className < b->className; });
+  for (ClassProblems* problems : found)
+    lines.insert(lines.end(), std::make_move_iterator(problems->lines.begin()), std::make_move_iterator(problems->lines.end()));
+  validator.checkTextTotal(textBytes, lines);
+  return lines;
 }
 
 // Classes each file meant to define and did not, by name, with the error that lost them.
@@ -309,12 +359,39 @@ void parseClips(const std::string& text, const std::string& fileName, ClipLibrar
 }
 
 void checkReferences(const ClipLibrary& library, std::vector<std::string>& errors) {
-  for (const auto& [name, cls] : library.all())
-    for (const Layer& layer : cls->layers)
-      for (const Placement& p : layer.items)
-        if (const auto* ref = std::get_if<ClipRef>(&p.content); ref && !library.find(ref->className))
-          errors.push_back(p.pos.str() + ": unknown class '" + ref->className + "'");
-  FirstFrameCycles(library, errors).check();
+  const auto& all = library.all();
+  FirstFrameGraph graph;
+  graph.classes.reserve(all.size());
+  std::unordered_map<std::string_view, std::uint32_t> places;
+  places.reserve(all.size());
+  for (const auto& [name, cls] : all) {
+    places.emplace(name, std::uint32_t(graph.classes.size()));
+    graph.classes.push_back(cls.get());
+  }
+  // The items are gone through on several threads, a run of classes each (a big book's items are
+  // megabytes); the unknown names are kept by class, so that their lines come in the library's order.
+  graph.children.resize(graph.classes.size());
+  std::vector<std::vector<const Placement*>> unknown(graph.classes.size());
+  constexpr std::size_t kClassesATask = 64;
+  const std::size_t tasks = (graph.classes.size() + kClassesATask - 1) / kClassesATask;
+  runOnThreads(tasks, std::min(usableProcessors(), kMaxReaders), [&](std::size_t task) {
+    const std::size_t end = std::min(graph.classes.size(), (task + 1) * kClassesATask);
+    for (std::size_t i = task * kClassesATask; i < end; ++i)
+      for (const Layer& layer : graph.classes[i]->layers)
+        for (const Placement& p : layer.items) {
+          const auto* ref = std::get_if<ClipRef>(&p.content);
+          if (!ref) continue;
+          const auto at = places.find(ref->className);
+          if (at == places.end())
+            unknown[i].push_back(&p);
+          else if (p.first == 1)
+            graph.children[i].push_back({&p, at->second});
+        }
+  });
+  for (const auto& items : unknown)
+    for (const Placement* p : items)
+      errors.push_back(p->pos.str() + ": unknown class '" + std::get<ClipRef>(p->content).className + "'");
+  FirstFrameCycles(graph, errors).check();
 }
 
 LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const LoadLimits& limits) {
@@ -325,34 +402,23 @@ LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const Loa
   ClipLibrary library;
   bool allKnown = true;  // every clips file was read to its end
   std::size_t unkept = 0;
-  static const std::vector<ThemeColor> noTheme;
-  std::vector<ParsedFile> files = parseFiles(root, clipFiles(root), headBytes, limits, head ? head->info.theme : noTheme);
-  for (ParsedFile& file : files) {
+  std::vector<ParsedFile> files = parseFiles(root, clipFiles(root), headBytes, limits, head, library, result.errors);
+  for (const ParsedFile& file : files) {
     allKnown = allKnown && !file.unread && !file.stoppedAt && !file.lostClasses;
     unkept += file.unkept;
-    addClasses(file, library, result.errors);
   }
   for (const ParsedFile& file : files) noteUnloaded(file, library, result.unloaded);
   // A class named but not found may well be in a file that could not be read to its end: its line would
   // be a guess, and one such file would give a line for every use of every class it holds.
-  // The validator only reads the library, as the checks of references and kinds do: it runs beside
-  // them, and its lines count only when they find nothing.
-  std::vector<std::string> validation;
-  const auto validate = [&] { BookValidator(head->info, library, head->infoPos, limits).check(validation); };
-  const bool validateAside = head && allKnown && result.errors.empty();
-  {
-    std::jthread validator;
-    if (validateAside) validator = std::jthread(validate);
-    if (allKnown && result.errors.size() <= limits.maxErrors) {
-      checkReferences(library, result.errors);
-      // Parameters are judged once the classes read well: a class left out by an error is no reference.
-      if (result.errors.empty()) kinds.check(library, result.errors);
-      if (head) checkRoot(library, *head, result.errors);
-    }
-  }  // joins the validator
+  if (allKnown && result.errors.size() <= limits.maxErrors) {
+    checkReferences(library, result.errors);
+    // Parameters are judged once the classes read well: a class left out by an error is no reference.
+    if (result.errors.empty()) kinds.check(library, result.errors);
+    if (head) checkRoot(library, *head, result.errors);
+  }
+  // The validator's lines count only when nothing else was found.
   if (result.errors.empty() && head) {
-    if (!validateAside) validate();
-    result.errors = std::move(validation);
+    result.errors = validation(*head, library, files, limits);
     if (result.errors.empty()) result.book = Book{dir, head->info, std::move(library), head->infoPos};
   }
   capErrors(result.errors, unkept, limits);

@@ -25,13 +25,18 @@ bool BookValidator::validColor(const std::optional<Color>& c) const { return !c 
 void BookValidator::check(std::vector<std::string>& errors) {
   errors_ = &errors;
   checkInfo();
-  for (const auto& [name, cls] : library_.all()) {
+  for (const auto& [name, cls] : library_->all()) {
     if (name != cls->name) problem(cls->pos, "class filed under another name");
     checkClass(*cls);
   }
-  if (textBytes_ > limits_.maxBookTextBytes)
-    problem(infoPos_, "the book's texts hold " + std::to_string(textBytes_) + " bytes, over the limit of " +
-                               std::to_string(limits_.maxBookTextBytes));
+  checkTextTotal(textBytes_, errors);
+}
+
+void BookValidator::checkTextTotal(std::size_t bytes, std::vector<std::string>& errors) {
+  errors_ = &errors;
+  if (bytes > limits_.maxBookTextBytes)
+    problem(infoPos_, "the book's texts hold " + std::to_string(bytes) + " bytes, over the limit of " +
+                          std::to_string(limits_.maxBookTextBytes));
 }
 
 void BookValidator::checkInfo(std::vector<std::string>& errors) {
@@ -48,7 +53,7 @@ void BookValidator::checkInfo() {
   const BookInfo& info = info_;
   if (!inStageRange(info.width) || !inStageRange(info.height)) problem(infoPos_, "stage size out of range");
   if (!inFpsRange(info.fps)) problem(infoPos_, "'fps' out of range");
-  if (!library_.contains(info.rootClass)) problem(infoPos_, "root class '" + info.rootClass + "' is not defined");
+  if (!library_->contains(info.rootClass)) problem(infoPos_, "root class '" + info.rootClass + "' is not defined");
   for (const ThemeColor& t : info.theme)
     if (t.name.empty() || !literalColor(t.color)) problem(infoPos_, "theme colour out of range");
 }
@@ -88,7 +93,7 @@ void BookValidator::checkKeyframe(const Placement& p, const Keyframe& k) {
 
 void BookValidator::checkContent(const Placement& p) {
   if (const auto* ref = std::get_if<ClipRef>(&p.content)) {
-    if (!library_.contains(ref->className)) problem(p.pos, "unknown class '" + ref->className + "'");
+    if (library_ && !library_->contains(ref->className)) problem(p.pos, "unknown class '" + ref->className + "'");
   } else if (const auto* shape = std::get_if<ShapeSpec>(&p.content)) {
     checkShape(p, *shape);
   } else if (const auto* text = std::get_if<TextSpec>(&p.content)) {

@@ -15,9 +15,12 @@ namespace ebook {
 class BookValidator {
  public:
   BookValidator(const Book& book, const LoadLimits& limits)
-      : info_(book.info), library_(book.library), infoPos_(book.infoPos), limits_(limits) {}
+      : info_(book.info), library_(&book.library), infoPos_(book.infoPos), limits_(limits) {}
   BookValidator(const BookInfo& info, const ClipLibrary& library, const SourcePos& infoPos, const LoadLimits& limits)
-      : info_(info), library_(library), infoPos_(infoPos), limits_(limits) {}
+      : info_(info), library_(&library), infoPos_(infoPos), limits_(limits) {}
+  // Without the library, for classes judged while the other files are still being read: their
+  // references are the loader's (checkReferences), and checkInfo and check() are not for this one.
+  BookValidator(const BookInfo& info, const LoadLimits& limits) : info_(info), infoPos_(noPos_), limits_(limits) {}
 
   // Appends one `file:line:column: what is wrong` line per problem.
   void check(std::vector<std::string>& errors);
@@ -26,6 +29,10 @@ class BookValidator {
   // of first frames are the loader's (FirstFrameCycles) and, for classes read on demand, the library's.
   void checkInfo(std::vector<std::string>& errors);
   void checkClassAlone(const ClipClass& cls, std::vector<std::string>& errors);
+  // The bytes of the texts of the classes checked alone so far, and the book's total of them judged:
+  // check() on the whole library is checkInfo, checkClassAlone of each class in name order, then this.
+  std::size_t textBytes() const { return textBytes_; }
+  void checkTextTotal(std::size_t bytes, std::vector<std::string>& errors);
 
  private:
   void checkInfo();
@@ -40,7 +47,8 @@ class BookValidator {
   bool validColor(const std::optional<Color>& c) const;
 
   const BookInfo& info_;
-  const ClipLibrary& library_;
+  const ClipLibrary* library_ = nullptr;
+  SourcePos noPos_;
   const SourcePos& infoPos_;
   const LoadLimits& limits_;
   std::vector<std::string>* errors_ = nullptr;

@@ -53,12 +53,13 @@ ClipLibrary::Place ClipLibrary::placeOf(const std::string& name) const {
   return {};
 }
 
-bool ClipLibrary::add(ClipClass cls) {
+bool ClipLibrary::add(ClipClass cls) { return add(std::make_shared<const ClipClass>(std::move(cls))); }
+
+bool ClipLibrary::add(std::shared_ptr<const ClipClass> cls) {
   const std::lock_guard guard(*lock_.mutex);
-  if (taken(cls.name)) return false;
-  std::string name = cls.name;
-  classes_.emplace(std::move(name), std::make_shared<const ClipClass>(std::move(cls)));
-  return true;
+  // One search of the classes when there are no sources, as for a book read from YAML.
+  if (const Place at = placeOf(cls->name); at.found && stateOf(at) != State::Refused) return false;
+  return classes_.try_emplace(cls->name, std::move(cls)).second;
 }
 
 bool ClipLibrary::merge(const ClipLibrary& other) {

@@ -134,6 +134,7 @@ class ClipLibrary {
   // Whether the library holds `name`, without reading it.
   bool contains(const std::string& name) const;
   bool add(ClipClass cls);  // false when the name is taken
+  bool add(std::shared_ptr<const ClipClass> cls);
   // Takes in every class of `other`, shared rather than copied; false when a name is taken.
   bool merge(const ClipLibrary& other);
   // Takes in the classes of `source`, to be read when first found; false when a name is taken.

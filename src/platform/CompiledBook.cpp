@@ -16,6 +16,7 @@
 #include "platform/CompiledClasses.hpp"
 #include "platform/Hash.hpp"
 #include "platform/SafeFile.hpp"
+#include "platform/WorkThreads.hpp"
 
 namespace ebook {
 
@@ -102,20 +103,31 @@ std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
   const auto where = realFolder(dir);
   const auto head = readBookFile(dir, "book.yaml", limits.maxFileBytes);
   if (!head.text || !where) return std::nullopt;
+  // Each file is read and hashed on its own, side by side: a big book is megabytes to read.
+  struct Source {
+    bool read = false;
+    std::size_t bytes = 0;
+    std::uint64_t hash = 0;
+  };
+  const std::vector<std::string> names = clipFiles(dir);
+  std::vector<Source> sources(names.size());
+  runOnThreads(names.size(), usableProcessors(), [&](std::size_t i) {
+    const auto text = readBookFile(dir, names[i], limits.maxFileBytes);
+    if (text.text) sources[i] = {true, text.text->size(), hashOf(*text.text)};
+  });
   Hash f;
   // The book's own place is part of the hash: a form made for one folder is never taken for another.
   f.add(where->string());
   f.add(*head.text);
   std::size_t total = head.text->size();
-  for (const std::string& name : clipFiles(dir)) {
-    const auto text = readBookFile(dir, name, limits.maxFileBytes);
-    f.add(name);
-    f.add(text.text.has_value());
-    if (!text.text) continue;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    f.add(names[i]);
+    f.add(sources[i].read);
+    if (!sources[i].read) continue;
     // A book over the whole-book budget is the loader's to report; it is never kept compiled.
-    total += text.text->size();
+    total += sources[i].bytes;
     if (total > limits.maxBookBytes) return std::nullopt;
-    f.add(*text.text);
+    f.add(sources[i].hash);
   }
   return f.value;
 }

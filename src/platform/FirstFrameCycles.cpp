@@ -5,36 +5,29 @@
 namespace ebook {
 
 void FirstFrameCycles::check() {
-  for (const auto& [name, cls] : library_.all()) visit(*cls);
+  for (std::uint32_t i = 0; i < graph_.classes.size(); ++i)
+    if (state_[i] == State::Unseen) visit(i);
 }
 
-void FirstFrameCycles::visit(const ClipClass& cls) {
-  if (state_.count(&cls)) return;
-  state_[&cls] = State::Open;
-  path_.push_back(&cls);
-  for (const Layer& layer : cls.layers)
-    for (const Placement& p : layer.items) follow(p);
+void FirstFrameCycles::visit(std::uint32_t cls) {
+  state_[cls] = State::Open;
+  path_.push_back(cls);
+  for (const FirstFrameGraph::Child& child : graph_.children[cls]) {
+    if (state_[child.target] == State::Unseen)
+      visit(child.target);
+    else if (state_[child.target] == State::Open)
+      report(*child.item, child.target);
+  }
   path_.pop_back();
-  state_[&cls] = State::Done;
+  state_[cls] = State::Done;
 }
 
-void FirstFrameCycles::follow(const Placement& p) {
-  const auto* ref = std::get_if<ClipRef>(&p.content);
-  const ClipClass* target = ref && p.first == 1 ? library_.find(ref->className) : nullptr;
-  if (!target) return;
-  const auto it = state_.find(target);
-  if (it == state_.end())
-    visit(*target);
-  else if (it->second == State::Open)
-    report(p, *target);
-}
-
-void FirstFrameCycles::report(const Placement& p, const ClipClass& target) {
+void FirstFrameCycles::report(const Placement& p, std::uint32_t target) {
   std::string chain;
-  for (auto from = std::find(path_.begin(), path_.end(), &target); from != path_.end(); ++from)
-    chain += (*from)->name + " -> ";
-  errors_.push_back(p.pos.str() + ": class '" + target.name + "' contains itself on its first frame (" + chain +
-                    target.name + ")");
+  for (auto from = std::find(path_.begin(), path_.end(), target); from != path_.end(); ++from)
+    chain += graph_.classes[*from]->name + " -> ";
+  const std::string& name = graph_.classes[target]->name;
+  errors_.push_back(p.pos.str() + ": class '" + name + "' contains itself on its first frame (" + chain + name + ")");
 }
 
 }  // namespace ebook

@@ -429,6 +429,51 @@ TEST_F(BookFolder, ReportsDuplicatesAcrossFilesAndUnknownReferences) {
   EXPECT_FALSE(r.book);
 }
 
+// Files are read side by side and their classes judged as they are read; the lines still come as one
+// reader would give them: each file's, and the references', in the library's order.
+TEST_F(BookFolder, ReportsAcrossManyFilesInTheOrderOfOneReader) {
+  constexpr int kFiles = 24;  // more files than readers
+  write("book.yaml", kBookYaml);
+  const auto name = [](int i) { return "C" + std::to_string(100 + i); };  // the last file's class first by name
+  for (int f = 0; f < kFiles; ++f) {
+    const int i = kFiles - 1 - f;
+    const std::string next = i == 0 ? "Root" : name(i - 1);
+    write("clips/f" + std::to_string(100 + f) + ".yaml",
+          "class: " + name(i) + "\nlayers:\n  - items:\n      - {clip: " + (i % 5 == 0 ? "Gone" : next) + "}\n");
+  }
+  write("clips/root.yaml", "class: Root\nlayers:\n  - items:\n      - {clip: " + name(kFiles - 1) + "}\n");
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; i += 5)
+    expected.push_back("clips/f" + std::to_string(100 + kFiles - 1 - i) + ".yaml:4:10: unknown class 'Gone'");
+  EXPECT_EQ(load().errors, expected);
+
+  // Without the unknown names, the first frames go round: one line, at the item that closes the loop.
+  for (int i = 0; i < kFiles; i += 5)
+    write("clips/f" + std::to_string(100 + kFiles - 1 - i) + ".yaml",
+          "class: " + name(i) + "\nlayers:\n  - items:\n      - {clip: " + (i == 0 ? "Root" : name(i - 1)) + "}\n");
+  std::string chain = "C100 -> Root";
+  for (int i = kFiles - 1; i >= 0; --i) chain += " -> " + name(i);
+  EXPECT_EQ(load().errors, Errors{"clips/f" + std::to_string(100 + kFiles - 2) +
+                                  ".yaml:4:10: class 'C100' contains itself on its first frame (" + chain + ")"});
+}
+
+// What only the validator finds (texts over their limits) comes in class-name order, whichever file
+// holds each class, then the book's total.
+TEST_F(BookFolder, GivesTheValidatorsLinesInClassOrder) {
+  write("book.yaml", kBookYaml);
+  write("clips/a.yaml", "class: Zeta\nlayers:\n  - items:\n      - text: {value: \"abcdefgh\"}\n      - text: {value: \"abc\"}\n");
+  write("clips/b.yaml", "class: Root\nlayers:\n  - items:\n      - text: {value: \"abcd\"}\n---\nclass: Alpha\n"
+                        "layers:\n  - items:\n      - text: {value: \"abcdefg\"}\n");
+  LoadLimits limits;
+  limits.maxTextChars = 5;
+  limits.maxBookTextBytes = 6;
+  const LoadResult r = loadBook(dir.string(), ClipRegistry{}, limits);
+  EXPECT_EQ(r.errors, (Errors{"clips/b.yaml:9:9: the text has 7 characters, over the limit of 5",
+                              "clips/a.yaml:4:9: the text has 8 characters, over the limit of 5",
+                              "book.yaml:1:1: the book's texts hold 7 bytes, over the limit of 6"}));
+  EXPECT_FALSE(r.book);
+}
+
 TEST_F(BookFolder, ReportsAnUnknownRootAndBadBookKeys) {
   write("book.yaml", "stage: {width: 0}\nfps: 24\nroot: Nope\ncolour: red\n");
   write("clips/a.yaml", "class: Root\n");

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace ebook {
+
+// The processors this process may run on: its affinity, which taskset and a container's limits narrow.
+// More threads than that only take turns, each with its share of the caches and of malloc's arenas.
+std::size_t usableProcessors();
+
+// Calls `work(i)` for each i below `count`, in rising order of start, on at most `threads` threads (the
+// caller's among them); returns once every call has returned.
+void runOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
+
+}  // namespace ebook
