@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/WorkThreads.hpp"
+
 namespace ebook {
 
 void ClipRegistry::add(Kind kind) {
@@ -53,9 +55,19 @@ void moveInFileOrder(std::vector<ParamReader::Problem>& problems, std::vector<st
 
 }  // namespace
 
+// The classes are judged on several threads, a run of them each; the problems are put in file order
+// after, so the lines are what one thread would give.
 void ClipRegistry::check(const ClipLibrary& library, std::vector<std::string>& errors) const {
+  std::vector<const ClipClass*> classes;
+  for (const auto& [name, cls] : library.all()) classes.push_back(cls.get());
+  constexpr std::size_t kClassesATask = 64;
+  std::vector<std::vector<ParamReader::Problem>> found((classes.size() + kClassesATask - 1) / kClassesATask);
+  runOnThreads(found.size(), usableProcessors(), [&](std::size_t task) {
+    const std::size_t end = std::min(classes.size(), (task + 1) * kClassesATask);
+    for (std::size_t i = task * kClassesATask; i < end; ++i) checkKind(*classes[i], library, found[task]);
+  });
   std::vector<ParamReader::Problem> problems;
-  for (const auto& [name, cls] : library.all()) checkKind(*cls, library, problems);
+  for (auto& some : found) problems.insert(problems.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
   moveInFileOrder(problems, errors);
 }
 
