@@ -1,7 +1,7 @@
 // An X client that drives a program from outside as a pupil would and times what reaches the screen
 // (X DAMAGE events on the root window) and the sound device (SDL's disk driver writing into a FIFO).
 // Reads commands from standard input, one a line, and answers each with one line:
-//   launch PROGRAM [ARG...]   starts it          -> first_frame MS   (from the fork to the first damage)
+//   launch PROGRAM [ARG...]   starts it          -> first_frame MS   (from the fork to the first frame)
 //   sleep MS                  lets it run, the damage seen thrown away -> slept
 //   click X Y                 press and release  -> click FIRST_BIG_MS SETTLED_MS SETTLED_SINCE_LAUNCH_MS
 //                                                  (or "click none")
@@ -44,14 +44,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kSettleMs = 250;
-constexpr double kBurstGapMs = 2;  // damage events closer than this are one frame
+// Damage events closer than this are one frame: wider than the gap between two bands of a frame
+// drawn band by band, narrower than a tween's 16.7 ms between frames.
+constexpr double kBurstGapMs = 4;
 constexpr double kTimeoutMs = 5000;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 double msBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// A frame: damage events closer together than kBurstGapMs. A window drawn in bands of rows reaches
+// the screen band by band, so a frame is there when its last damage came.
 struct Burst {
-  Clock::time_point at;
+  Clock::time_point at;  // the last damage
   long area = 0;
 };
 
@@ -84,15 +88,17 @@ class ScreenWatch {
     for (;;) {
       const double waited = msSince(start);
       const double sinceLast = out.empty() ? waited : msSince(out.back().at);
-      if (waited >= timeoutMs || (!out.empty() && sinceLast >= quietMs) || (out.empty() && quietMs < 0 && waited >= -quietMs)) break;
+      if (waited >= timeoutMs || (!out.empty() && sinceLast >= quietMs)) break;
       const double wait = std::min(timeoutMs - waited, out.empty() ? timeoutMs - waited : quietMs - sinceLast);
       if (!nextDamage(std::max(0.0, wait))) continue;
       const Clock::time_point at = Clock::now();
       const long a = lastArea_;
-      if (!out.empty() && msBetween(lastEvent_, at) < kBurstGapMs)
+      if (!out.empty() && msBetween(lastEvent_, at) < kBurstGapMs) {
         out.back().area += a;
-      else
+        out.back().at = at;
+      } else {
         out.push_back({at, a});
+      }
       lastEvent_ = at;
     }
     return out;
@@ -267,7 +273,7 @@ int main(int argc, char** argv) {
         execv(argvChild[0], argvChild.data());
         _exit(127);
       }
-      const auto frames = screen.frames(-kTimeoutMs, kTimeoutMs);
+      const auto frames = screen.frames(kBurstGapMs, kTimeoutMs);  // the first frame's last band too
       std::cout << "first_frame " << (frames.empty() ? -1 : msBetween(start, frames.front().at)) << std::endl;
     } else if (command == "sleep") {
       double ms = 0;

@@ -80,6 +80,26 @@ void drawImage(cairo_t* cr, cairo_surface_t* img, const Rect& local, double alph
   cairo_restore(cr);
 }
 
+std::vector<cairo_rectangle_int_t> rectanglesOf(const cairo_region_t* region) {
+  std::vector<cairo_rectangle_int_t> out(std::size_t(cairo_region_num_rectangles(region)));
+  for (std::size_t i = 0; i < out.size(); ++i) cairo_region_get_rectangle(region, int(i), &out[i]);
+  return out;
+}
+
+// An image surface drawn as one band.
+class ImageBand final : public BandTarget {
+ public:
+  explicit ImageBand(cairo_surface_t* image) : image_(image) {}
+  int width() const override { return cairo_image_surface_get_width(image_); }
+  int height() const override { return cairo_image_surface_get_height(image_); }
+  int bandRows() const override { return std::max(1, height()); }
+  cairo_surface_t* beginBand(int) override { return image_; }
+  void endBand(const std::vector<cairo_rectangle_int_t>&) override {}
+
+ private:
+  cairo_surface_t* image_;
+};
+
 }  // namespace
 
 CairoRenderer::CairoRenderer(Stage& stage) : CairoRenderer(stage, std::make_shared<TextPainter>()) {}
@@ -108,7 +128,12 @@ double CairoRenderer::sharpenDueIn() const {
 }
 
 std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target) {
-  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  ImageBand whole(target);
+  return render(whole);
+}
+
+std::vector<cairo_rectangle_int_t> CairoRenderer::render(BandTarget& target) {
+  const int w = target.width(), h = target.height();
   if (w != width_ || h != height_) {
     width_ = w;
     height_ = h;
@@ -125,37 +150,56 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(cairo_surface_t* target
   revision_ = stage_.revision();
   lastMove_ = stage_.nextDueIn() < 0;
   rememberShownMatrices();
-  cairo_region_t* region = damage(target);
-  std::vector<cairo_rectangle_int_t> drawn(std::size_t(cairo_region_num_rectangles(region)));
-  for (std::size_t i = 0; i < drawn.size(); ++i) cairo_region_get_rectangle(region, int(i), &drawn[i]);
-  if (!drawn.empty()) {
-    cairo_t* cr = cairo_create(target);
-    cairo_set_tolerance(cr, kTolerance);
-    for (const auto& r : drawn) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
-    const std::optional<std::size_t> cover = coverOf(region);
-    hiddenBefore_ = cover.value_or(0);
-    if (!cover) {
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_paint(cr);
-    }
-    const Rect stage = fit_.stageArea();
-    cairo_rectangle(cr, stage.left, stage.top, stage.width(), stage.height());
-    cairo_clip(cr);
-    if (!cover) {
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_paint(cr);
-    }
-    drawRange(cr, 0, next_.items().size(), 1, region);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-  }
+  cairo_region_t* region = damage(w, h);
+  const std::vector<cairo_rectangle_int_t> drawn = rectanglesOf(region);
+  if (!drawn.empty()) drawBands(target, region);
   cairo_region_destroy(region);
   std::swap(shown_, next_);
   text_->endFrame();
   shapes_.endFrame();
   images_.endFrame();
   return drawn;
+}
+
+void CairoRenderer::drawBands(BandTarget& target, const cairo_region_t* region) {
+  const int rows = std::max(1, target.bandRows());
+  cairo_rectangle_int_t extents;
+  cairo_region_get_extents(region, &extents);
+  bands_.build(next_.items(), rows, extents.y, extents.y + extents.height);
+  for (int top = extents.y / rows * rows; top < extents.y + extents.height; top += rows) {
+    const cairo_rectangle_int_t rowsOfBand{0, top, width_, rows};
+    cairo_region_t* band = cairo_region_copy(region);
+    cairo_region_intersect_rectangle(band, &rowsOfBand);
+    if (!cairo_region_is_empty(band)) {
+      bands_.select(top);
+      drawRegion(target.beginBand(top), band);
+      target.endBand(rectanglesOf(band));
+    }
+    cairo_region_destroy(band);
+  }
+}
+
+void CairoRenderer::drawRegion(cairo_surface_t* target, const cairo_region_t* region) {
+  cairo_t* cr = cairo_create(target);
+  cairo_set_tolerance(cr, kTolerance);
+  for (const auto& r : rectanglesOf(region)) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_clip(cr);
+  const std::optional<std::size_t> cover = coverOf(region);
+  hiddenBefore_ = cover.value_or(0);
+  if (!cover) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  }
+  const Rect stage = fit_.stageArea();
+  cairo_rectangle(cr, stage.left, stage.top, stage.width(), stage.height());
+  cairo_clip(cr);
+  if (!cover) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  }
+  drawRange(cr, 0, next_.items().size(), 1, region);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
 }
 
 bool CairoRenderer::prepareAhead() {
@@ -191,9 +235,9 @@ std::optional<std::size_t> CairoRenderer::coverOf(const cairo_region_t* region) 
 }
 
 // The pixels to draw: what differs from the frame shown, or everything.
-cairo_region_t* CairoRenderer::damage(cairo_surface_t* target) {
+cairo_region_t* CairoRenderer::damage(int width, int height) {
   next_.build(stage_, fit_.matrix(), *text_, images_);
-  const cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+  const cairo_rectangle_int_t all{0, 0, width, height};
   cairo_region_t* region = cairo_region_create();
   if (full_ || !DisplayList::diff(shown_, next_, region)) {
     cairo_region_destroy(region);
@@ -252,7 +296,7 @@ bool CairoRenderer::soft(const DisplayItem& item) {
 }
 
 void CairoRenderer::drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip) {
-  for (std::size_t i = from; i < to; i = next_.items()[i].end) {
+  for (std::size_t i = bands_.next(from); i < to; i = bands_.next(next_.items()[i].end)) {
     const DisplayItem& item = next_.items()[i];
     if (item.end > hiddenBefore_ && touches(clip, item.subtreeBox)) drawItem(cr, item, alpha, clip);
   }

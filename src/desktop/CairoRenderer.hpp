@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/BandIndex.hpp"
+#include "desktop/BandTarget.hpp"
 #include "desktop/DisplayList.hpp"
 #include "desktop/FramesAhead.hpp"
 #include "platform/FitTransform.hpp"
@@ -40,6 +42,8 @@ class CairoRenderer {
   // Brings `target` (an ARGB32 or RGB24 image surface, the same one each call) up to date; returns the
   // pixel rectangles drawn, none when nothing changed.
   std::vector<cairo_rectangle_int_t> render(cairo_surface_t* target);
+  // The same, drawn band by band (see BandTarget.hpp): a band visits only the items that reach it.
+  std::vector<cairo_rectangle_int_t> render(BandTarget& target);
   // The next render draws everything (the target's pixels were lost or replaced).
   void invalidate() { full_ = true; }
   // False while the stage changed since the last render, or a soft text is due to be drawn sharp.
@@ -57,7 +61,9 @@ class CairoRenderer {
   const std::shared_ptr<TextPainter>& textPainter() const { return text_; }
 
  private:
-  cairo_region_t* damage(cairo_surface_t* target);
+  cairo_region_t* damage(int width, int height);
+  void drawBands(BandTarget& target, const cairo_region_t* region);
+  void drawRegion(cairo_surface_t* target, const cairo_region_t* region);
   std::optional<std::size_t> coverOf(const cairo_region_t* region) const;
   void drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip);
   void drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip);
@@ -74,6 +80,7 @@ class CairoRenderer {
   ShapePainter shapes_;
   ImageCache images_;
   DisplayList shown_, next_;
+  BandIndex bands_;  // the items of next_ meeting each band being drawn
   FitTransform fit_;
   struct SoftText {
     cairo_rectangle_int_t pixels;

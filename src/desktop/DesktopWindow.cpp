@@ -21,6 +21,10 @@ constexpr double kMaxStepMs = 250;
 constexpr int kEventsPerPass = 4096;
 constexpr Point kAway{-1e6, -1e6};  // a stage point over nothing
 
+// Rows drawn and sent at a time: two bands of 1920 pixels' rows are 1 MB. Fewer rows cost more in
+// drawing the items that cross bands than the copy they let the X server overlap with drawing saves.
+constexpr int kBandRows = 64;
+
 ScreenRect boundsOf(int display) {
   SDL_Rect r{};
   if (SDL_GetDisplayBounds(display, &r) != 0) return {};
@@ -56,7 +60,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(Stage& stage, const std::stri
 }
 
 DesktopWindow::DesktopWindow(Stage& stage, WindowHandle window)
-    : stage_(&stage), renderer_(std::make_unique<CairoRenderer>(stage)), window_(std::move(window)) {
+    : stage_(&stage),
+      renderer_(std::make_unique<CairoRenderer>(stage)),
+      window_(std::move(window)),
+      bands_(XWindowBands::open(window_.get(), kBandRows)) {
   SDL_SetWindowMinimumSize(window_.get(), WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
@@ -135,8 +142,13 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerLeft();
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && bound_ == SDL_GetWindowSurface(window_.get()))
-        SDL_UpdateWindowSurface(window_.get());
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // The X server keeps no pixels of a covered part of the window: they are drawn again.
+        if (bands_)
+          renderer_->invalidate();
+        else if (bound_ == SDL_GetWindowSurface(window_.get()))
+          SDL_UpdateWindowSurface(window_.get());
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -274,6 +286,11 @@ bool DesktopWindow::bindSurface() {
 
 // True when something was drawn.
 bool DesktopWindow::present() {
+  if (bands_ && !bands_->beginFrame()) {
+    bands_.reset();  // no buffers for this size: the window surface from now on
+    renderer_->invalidate();
+  }
+  if (bands_) return presentBands();
   if (!bindSurface()) return false;
   const std::vector<cairo_rectangle_int_t> drawn = renderer_->render(canvas_.get());
   if (drawn.empty()) return false;
@@ -286,6 +303,12 @@ bool DesktopWindow::present() {
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
   return true;
+}
+
+bool DesktopWindow::presentBands() {
+  const bool drew = !renderer_->render(*bands_).empty();
+  bands_->finish();
+  return drew;
 }
 
 void DesktopWindow::updateCursor() {

@@ -10,6 +10,7 @@
 
 #include "desktop/CairoRenderer.hpp"
 #include "desktop/Handles.hpp"
+#include "desktop/XWindowBands.hpp"
 #include "platform/Geometry.hpp"
 
 struct SDL_Surface;
@@ -62,6 +63,7 @@ class DesktopWindow {
   void enterFullScreen();
   void leaveFullScreen();
   bool present();
+  bool presentBands();
   bool bindSurface();
   void updateCursor();
   void advanceClock();
@@ -72,7 +74,8 @@ class DesktopWindow {
   std::unique_ptr<CairoRenderer> renderer_;
   std::function<void(const SDL_Event&)> hook_;
   WindowHandle window_;
-  SDL_Surface* bound_ = nullptr;     // the window surface the cairo surface draws into
+  std::unique_ptr<XWindowBands> bands_;  // on X11: the window's pixels are the X server's alone
+  SDL_Surface* bound_ = nullptr;     // else the window surface the cairo surface draws into
   SurfaceHandle staging_;           // used when the window's pixel format is not cairo's
   CairoSurfaceHandle canvas_;
   CursorHandle hand_;

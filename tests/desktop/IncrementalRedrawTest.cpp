@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,6 +58,47 @@ fs::path bookWithItemsOnTop(const fs::path& dir, const std::string& items) {
   return dir;
 }
 
+// Bands drawn into a small buffer, then only their changed rectangles copied into the surface, as the
+// window's X server is sent them; the buffer is filled with a colour no frame shows before each band,
+// so a pixel drawn nowhere but sent shows.
+class CopiedBands final : public BandTarget {
+ public:
+  CopiedBands(cairo_surface_t* into, int rows)
+      : into_(into), rows_(rows), band_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(into), rows)) {}
+  ~CopiedBands() override { cairo_surface_destroy(band_); }
+  int width() const override { return cairo_image_surface_get_width(into_); }
+  int height() const override { return cairo_image_surface_get_height(into_); }
+  int bandRows() const override { return rows_; }
+  cairo_surface_t* beginBand(int top) override {
+    top_ = top;
+    cairo_surface_set_device_offset(band_, 0, 0);
+    cairo_t* cr = cairo_create(band_);
+    cairo_set_source_rgb(cr, 0.01, 0.99, 0.02);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_set_device_offset(band_, 0, -top);
+    return band_;
+  }
+  void endBand(const std::vector<cairo_rectangle_int_t>& drawn) override {
+    cairo_surface_set_device_offset(band_, 0, 0);
+    cairo_t* cr = cairo_create(into_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, band_, 0, top_);
+    for (const auto& r : drawn) {
+      EXPECT_TRUE(r.y >= top_ && r.y + r.height <= top_ + rows_) << "a rectangle outside its band";
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_fill(cr);
+    cairo_destroy(cr);
+  }
+
+ private:
+  cairo_surface_t* into_;
+  int rows_;
+  cairo_surface_t* band_;
+  int top_ = 0;
+};
+
 struct Frame {
   int x = 0, y = 0;
   std::uint32_t shown = 0, full = 0;
@@ -68,12 +111,17 @@ class IncrementalRedrawTest : public ::testing::Test {
   IncrementalRedrawTest() : dir_(fs::temp_directory_path() / ("redraw-test-" + std::to_string(::getpid()))) {}
   ~IncrementalRedrawTest() override {
     session_.reset();
-    for (cairo_surface_t* s : {shown_, full_})
+    bands_.reset();
+    fullBands_.reset();
+    whole_.reset();
+    for (cairo_surface_t* s : {shown_, full_, wholeSurface_})
       if (s) cairo_surface_destroy(s);
     fs::remove_all(dir_);
   }
 
-  void open(const std::string& itemsOnTop, int width, int height) {
+  // `bandRows` > 0: both drawings come in bands of that many rows, and the full one is also compared
+  // with one drawn whole.
+  void open(const std::string& itemsOnTop, int width, int height, int bandRows = 0) {
     LoadResult r = loadBook(bookWithItemsOnTop(dir_, itemsOnTop).string(), makeRegistry());
     for (const auto& e : r.errors) ADD_FAILURE() << e;
     ASSERT_TRUE(r.book);
@@ -84,13 +132,26 @@ class IncrementalRedrawTest : public ::testing::Test {
     session_->start();
     shown_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     full_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (bandRows > 0) {
+      bands_ = std::make_unique<CopiedBands>(shown_, bandRows);
+      fullBands_ = std::make_unique<CopiedBands>(full_, bandRows);
+      whole_ = std::make_unique<CairoRenderer>(session_->stage());
+      wholeSurface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
   }
 
   // Draws the frame both ways; the first differing pixel, if any, and how many differ.
   int drawAndCompare(Frame& first) {
-    incremental_->render(shown_);
     everything_->invalidate();
-    everything_->render(full_);
+    if (bands_) {
+      incremental_->render(*bands_);
+      everything_->render(*fullBands_);
+      whole_->invalidate();
+      whole_->render(wholeSurface_);
+    } else {
+      incremental_->render(shown_);
+      everything_->render(full_);
+    }
     cairo_surface_flush(shown_);
     cairo_surface_flush(full_);
     const int w = cairo_image_surface_get_width(shown_), h = cairo_image_surface_get_height(shown_);
@@ -107,10 +168,33 @@ class IncrementalRedrawTest : public ::testing::Test {
     return differing;
   }
 
+  // A band is drawn with its own offset, which pixman's fixed-point transforms of scaled pictures and
+  // masks round differently by a level or two; anything more is a band drawn wrong.
+  int worstAgainstWhole() {
+    cairo_surface_flush(full_);
+    cairo_surface_flush(wholeSurface_);
+    const int w = cairo_image_surface_get_width(full_), h = cairo_image_surface_get_height(full_);
+    const int stride = cairo_image_surface_get_stride(full_);
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(full_) + y * stride);
+      const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(wholeSurface_) + y * stride);
+      for (int x = 0; x < w; ++x)
+        for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((a[x] >> shift) & 0xFF) - int((b[x] >> shift) & 0xFF)));
+    }
+    return worst;
+  }
+
   // Frames until the first that differs; false then, with what differs reported.
   bool sameAsFullRedraw(const std::string& when) {
     Frame first;
     const int differing = drawAndCompare(first);
+    if (bands_) {
+      if (const int worst = worstAgainstWhole(); worst > 2) {
+        ADD_FAILURE() << when << ": drawn in bands, a pixel differs from the whole drawing by " << worst << " levels";
+        return false;
+      }
+    }
     if (differing == 0) return true;
     ADD_FAILURE() << when << ": " << differing << " pixels differ from a full redraw, the first at " << first.x
                   << "," << first.y << std::hex << " shown " << first.shown << ", full redraw " << first.full;
@@ -126,6 +210,9 @@ class IncrementalRedrawTest : public ::testing::Test {
   std::unique_ptr<CairoRenderer> incremental_, everything_;
   cairo_surface_t* shown_ = nullptr;
   cairo_surface_t* full_ = nullptr;
+  std::unique_ptr<CopiedBands> bands_, fullBands_;
+  std::unique_ptr<CairoRenderer> whole_;
+  cairo_surface_t* wholeSurface_ = nullptr;
 };
 
 const std::string kItemsOverTheSun =
@@ -136,6 +223,7 @@ const std::string kItemsOverTheSun =
 
 struct Size {
   int width, height;
+  int bandRows = 0;  // 0: drawn whole
 };
 
 class IntroRedrawTest : public IncrementalRedrawTest, public ::testing::WithParamInterface<Size> {};
@@ -143,21 +231,24 @@ class IntroRedrawTest : public IncrementalRedrawTest, public ::testing::WithPara
 // The intro moves, turns, fades and zooms shapes and texts under and beside the items on top, from
 // its first frame to its standing end, at 30 frames a second.
 TEST_P(IntroRedrawTest, EveryFrameOfTheIntroWithItemsOnTopIsAFullRedraw) {
-  open(kItemsOverTheSun, GetParam().width, GetParam().height);
+  open(kItemsOverTheSun, GetParam().width, GetParam().height, GetParam().bandRows);
   for (int frame = 0; frame < 11 * 30; ++frame) {
     if (!sameAsFullRedraw("intro frame " + std::to_string(frame))) return;
     session_->advance(1000.0 / 30);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IntroRedrawTest, ::testing::Values(Size{1280, 720}, Size{1000, 700}),
+INSTANTIATE_TEST_SUITE_P(Sizes, IntroRedrawTest, ::testing::Values(Size{1280, 720}, Size{1000, 700}, Size{1000, 700, 37}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  (info.param.bandRows ? "_in_bands_of_" + std::to_string(info.param.bandRows) : "");
                          });
 
+class PupilRedrawTest : public IncrementalRedrawTest, public ::testing::WithParamInterface<int> {};
+
 // A random pupil through the units, pages and exercises, the screen compared after every action.
-TEST_F(IncrementalRedrawTest, ARandomPupilsSessionIsAFullRedrawAfterEveryAction) {
-  open(kItemsOverTheSun, 960, 540);
+TEST_P(PupilRedrawTest, ARandomPupilsSessionIsAFullRedrawAfterEveryAction) {
+  open(kItemsOverTheSun, 960, 540, GetParam());
   RandomPupil pupil(20261225);
   const BookContracts contracts(book_.library, registry_);
   for (int step = 0; step < 600; ++step) {
@@ -168,6 +259,9 @@ TEST_F(IncrementalRedrawTest, ARandomPupilsSessionIsAFullRedrawAfterEveryAction)
     pupil.steering().notePage(TreeScan(stage(), contracts));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bands, PupilRedrawTest, ::testing::Values(0, 16),
+                         [](const auto& info) { return info.param ? "in_bands_of_" + std::to_string(info.param) : std::string("whole"); });
 
 // A text far larger than the window is drawn there as in a shot: its visible part, not nothing.
 TEST_F(IncrementalRedrawTest, AHundredThousandCharacterTextIsDrawn) {
