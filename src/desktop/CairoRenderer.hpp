@@ -12,7 +12,7 @@
 #include "desktop/BandIndex.hpp"
 #include "desktop/BandTarget.hpp"
 #include "desktop/DisplayList.hpp"
-#include "desktop/FramesAhead.hpp"
+#include "platform/FramesAhead.hpp"
 #include "platform/FitTransform.hpp"
 #include "desktop/ImageCache.hpp"
 #include "desktop/ShapePainter.hpp"

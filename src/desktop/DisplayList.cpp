@@ -77,11 +77,6 @@ Rect coverOfShape(const ShapeSpec& spec, const Matrix& m) {
 
 }  // namespace
 
-bool DisplayList::flattened(const Matrix& m) {
-  const double det = m.a * m.d - m.b * m.c;
-  return !std::isfinite(det) || std::abs(det) < 1e-12 || !std::isfinite(m.tx) || !std::isfinite(m.ty);
-}
-
 void DisplayList::build(Stage& stage, const Matrix& toOutput, TextPainter& text, ImageCache& images) {
   items_.clear();
   add(stage.top(), toOutput, stage, text, images);
@@ -97,7 +92,8 @@ int DisplayList::add(const Node& n, const Matrix& parent, Stage& stage, TextPain
   item.node = &n;
   item.kind = n.kind();
   item.m = parent * n.localMatrix();
-  if (flattened(item.m)) {
+  // cairo refuses a flattened matrix for good: every later drawing on the context would be lost.
+  if (item.m.flattened()) {
     items_.pop_back();
     return 0;
   }

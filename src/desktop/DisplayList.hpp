@@ -43,9 +43,6 @@ class DisplayList {
   static bool diff(const DisplayList& before, const DisplayList& after, cairo_region_t* damage);
   // The last item that by itself paints every pixel of `area` opaque: what comes before it is hidden there.
   std::optional<std::size_t> lastCovering(const cairo_rectangle_int_t& area) const;
-  // A matrix squashing its space to a line or a point (a clip scaled to 0 as it pops up) paints
-  // nothing, and cairo refuses it for good: every later drawing on the context would be lost.
-  static bool flattened(const Matrix& m);
 
  private:
   int add(const Node& n, const Matrix& parent, Stage& stage, TextPainter& text, ImageCache& images);

@@ -66,6 +66,13 @@ UnitNavigator::UnitNavigator(Stage& stage, const ClipClass& cls, UnitNavigatorPa
 
 void UnitNavigator::enteredFrame(int frame) {
   if (frame == 1) pageOneSetUp();
+  preloadNarrationsAhead();
+}
+
+// The narration of each page the pupil may go to next, so that it can start as soon as the page turns.
+void UnitNavigator::preloadNarrationsAhead() {
+  for (const int f : framesAhead())
+    if (params_.narrated(f)) stage().sound().preload(media::pageNarration(params_.unit, unsigned(f)));
 }
 
 void UnitNavigator::pageOneSetUp() {

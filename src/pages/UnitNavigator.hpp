@@ -47,6 +47,7 @@ class UnitNavigator : public Clip, public PageKeyTarget {
   void nextFun(const EventInfo& e);
   void backFun(const EventInfo& e);
   void loadSound();
+  void preloadNarrationsAhead();
   void highlightSectionInEffect();
   void showTab(unsigned index);
   Clip* tab(unsigned index) const;

@@ -51,6 +51,12 @@ struct Matrix {
             a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
   }
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // Squashes its space to a line or a point (a clip scaled to 0 as it pops up), or holds a number
+  // that is not finite: what it maps paints nothing.
+  bool flattened() const {
+    const double det = a * d - b * c;
+    return !std::isfinite(det) || std::abs(det) < 1e-12 || !std::isfinite(tx) || !std::isfinite(ty);
+  }
   Matrix inverse() const {
     const double det = a * d - b * c;
     if (det == 0) return {0, 0, 0, 0, 0, 0};

@@ -263,18 +263,20 @@ void CanvasRenderer::paint(const std::vector<Rect>& rects) {
   std::vector<double> flat;
   for (const Rect& r : rects) flat.insert(flat.end(), {r.left, r.top, r.width(), r.height()});
   const Rect stage = fit_.stageArea();
-  const double stageFit[] = {stage.left, stage.top, stage.width(), stage.height(), fit_.scale, fit_.offsetX, fit_.offsetY};
+  const std::optional<std::size_t> cover = lastCovering(rects);
+  const double stageFit[] = {stage.left, stage.top, stage.width(), stage.height(), fit_.scale, fit_.offsetX, fit_.offsetY,
+                             cover ? 1.0 : 0.0};
   web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageFit);
-  paintRange(firstSeen(rects), shown_.size(), rects);
+  paintRange(cover.value_or(0), shown_.size(), rects);
   web::pageEndPaint();
 }
 
-// What lies under the last graphic that paints all of `rects` opaque is not drawn: a page hides the
-// screens beneath it.
-std::size_t CanvasRenderer::firstSeen(const std::vector<Rect>& rects) const {
+// The last graphic that paints all of `rects` opaque: what lies under it is not drawn, as a page hides
+// the screens beneath it.
+std::optional<std::size_t> CanvasRenderer::lastCovering(const std::vector<Rect>& rects) const {
   for (std::size_t i = shown_.size(); i-- > 0;)
     if (std::all_of(rects.begin(), rects.end(), [&](const Rect& r) { return covers(shown_[i].cover, r); })) return i;
-  return 0;
+  return std::nullopt;
 }
 
 void CanvasRenderer::paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +61,7 @@ class CanvasRenderer {
   void askForMissingPictures() const;
   void paint(const std::vector<Rect>& rects);
   void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
-  std::size_t firstSeen(const std::vector<Rect>& rects) const;
+  std::optional<std::size_t> lastCovering(const std::vector<Rect>& rects) const;
   void draw(const Item& item);
 
   Stage& stage_;

@@ -7,7 +7,8 @@
 namespace ebook::web {
 
 // Drawing. `target` 0 is the page's canvas, 1 the picture of a replay's shot. `stageFit` is the
-// stage's area on the canvas (left, top, width, height) and its fit (scale, offset x, offset y): every
+// stage's area on the canvas (left, top, width, height), its fit (scale, offset x, offset y) and 1 where
+// a graphic drawn first paints every rect opaque (the stage's white is then not laid beneath): every
 // transform given until the paint ends is in stage space, and the page lays the fit over it, so that a
 // frame recorded at one canvas size is drawn the same at any other.
 void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stageFit);

@@ -60,6 +60,14 @@ PageRequests WebBook::requests() {
   return {stage_.handCursorWanted(), stage_.desktop().fullScreen, stage_.desktop().quit, field && field->isInput()};
 }
 
+void WebBook::layOutAhead() {
+  FramesAhead::Signature ahead = FramesAhead::signature(stage_);
+  if (ahead == laidOutAhead_) return;
+  laidOutAhead_ = std::move(ahead);
+  for (const FramesAhead::Graphic& g : FramesAhead::of(stage_, Matrix{}))
+    if (g.text) texts_.layoutBox(*g.text);
+}
+
 std::optional<std::string> WebBook::query(const std::string& line) {
   std::istringstream words(line);
   std::string command;

@@ -6,6 +6,7 @@
 
 #include "platform/ClipClass.hpp"
 #include "platform/ClipRegistry.hpp"
+#include "platform/FramesAhead.hpp"
 #include "platform/ScriptedSession.hpp"
 #include "platform/Stage.hpp"
 #include "web/CanvasRenderer.hpp"
@@ -41,9 +42,13 @@ class WebBook {
   void escape();
   void text(double nowMs, const std::string& utf8);
   void soundEnded(ChannelId channel) { sound_.ended(channel); }
+  // Lays out the texts that the frames the pupil may go to next would bring (next, back, the section
+  // tabs), so that going there measures none; nothing when those frames are the ones last laid out.
+  void layOutAhead();
   // The page's fonts changed: texts are measured and drawn afresh.
   void invalidate() {
     texts_.forget();
+    laidOutAhead_.clear();
     renderer_.invalidate();
   }
   PageRequests requests();
@@ -62,6 +67,7 @@ class WebBook {
   CanvasText texts_;
   CanvasRenderer renderer_;
   double lastMs_ = -1;
+  FramesAhead::Signature laidOutAhead_;
 };
 
 }  // namespace ebook

@@ -124,6 +124,10 @@ EMSCRIPTEN_KEEPALIVE void ebook_text(double nowMs, const char* utf8) {
   if (auto& s = session(); s && s->live) s->live->text(nowMs, utf8);
 }
 
+EMSCRIPTEN_KEEPALIVE void ebook_lay_out_ahead() {
+  if (auto& s = session(); s && s->live) s->live->layOutAhead();
+}
+
 EMSCRIPTEN_KEEPALIVE void ebook_invalidate() {
   if (auto& s = session(); s && s->live) s->live->invalidate();
 }

@@ -274,8 +274,17 @@
       for (const channel of [...this.channels.keys()]) this.stop(channel);
       this.restSoon();
     },
+    // Fetched and decoded once the frame being drawn is on the screen: a preload is asked for while a
+    // page is built, in the pupil's click, and each fetch takes from the frame that shows the page.
+    preloads: [],
     preload(path) {
-      if (files.has(path) && files.get(path) <= STREAM_BYTES) this.buffer(path).catch(() => {});
+      if (!files.has(path) || files.get(path) > STREAM_BYTES) return;
+      this.preloads.push(path);
+      if (this.preloads.length === 1) {
+        frameShown().then(() => {
+          for (const p of this.preloads.splice(0)) this.buffer(p).catch(() => {});
+        });
+      }
     },
   };
 
@@ -305,13 +314,20 @@
       ctx.save();
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       clipTo(ctx, clipRects);
-      ctx.fillStyle = '#000';
-      ctx.fillRect(0, 0, w, h);
+      // The margins black and the stage white, each only where it shows: a fill of the whole canvas
+      // is a good part of what a page turn costs the browser.
+      const [sx, sy, sw, sh] = [H[stage], H[stage + 1], H[stage + 2], H[stage + 3]];
+      if (!clipRects.every(([x, y, cw, ch]) => x >= sx && y >= sy && x + cw <= sx + sw && y + ch <= sy + sh)) {
+        ctx.fillStyle = '#000';
+        ctx.fillRect(0, 0, w, h);
+      }
       ctx.beginPath();
-      ctx.rect(H[stage], H[stage + 1], H[stage + 2], H[stage + 3]);
+      ctx.rect(sx, sy, sw, sh);
       ctx.clip();
-      ctx.fillStyle = '#fff';
-      ctx.fillRect(0, 0, w, h);
+      if (!H[stage + 7]) {
+        ctx.fillStyle = '#fff';
+        ctx.fillRect(0, 0, w, h);
+      }
     },
     endPaint() {
       ctx.restore();
@@ -472,9 +488,27 @@
       this.timer = 0;
       const due = mod._ebook_frame(performance.now(), canvas.width, canvas.height);
       applyRequests();
+      if (due < 0) ahead.ask();
       if (due < 0 || this.stopped) return;
       if (due <= 16) this.wake();
       else this.timer = setTimeout(() => { this.timer = 0; this.wake(); }, due - 8);
+    },
+  };
+
+  // The texts that next, back and the section tabs would bring are laid out while the page is idle,
+  // after each input and once nothing is due, so that a turn measures none of them. Asked for once
+  // at a time; it does nothing when those frames are the ones it laid out last.
+  const ahead = {
+    asked: false,
+    ask() {
+      if (this.asked || loop.stopped) return;
+      this.asked = true;
+      const run = () => {
+        this.asked = false;
+        if (!loop.stopped) mod._ebook_lay_out_ahead();
+      };
+      if (window.requestIdleCallback) requestIdleCallback(run, { timeout: 1000 });
+      else setTimeout(run, 50);
     },
   };
 
@@ -538,6 +572,7 @@
         loop.wake();
       } else {
         loop.frame();
+        ahead.ask();
       }
     });
   }
@@ -569,6 +604,7 @@
         mod._ebook_key(performance.now(), KEYS[e.key]);
         applyRequests();
         loop.wake();
+        ahead.ask();
       });
     });
     window.addEventListener('resize', () => {
@@ -659,7 +695,7 @@
     // The stage's fit on this canvas, as the module makes it (platform/FitTransform.hpp).
     const scale = Math.min(canvas.width / width, canvas.height / height);
     const x = Math.round((canvas.width - width * scale) / 2), y = Math.round((canvas.height - height * scale) / 2);
-    const head = [0, 0, canvas.width, canvas.height, x, y, Math.round(width * scale), Math.round(height * scale), scale, x, y];
+    const head = [0, 0, canvas.width, canvas.height, x, y, Math.round(width * scale), Math.round(height * scale), scale, x, y, 0];
     recorded = Float64Array.from([...head, ...firstFrame.numbers]);
     try {
       page.beginPaint(0, canvas.width, canvas.height, 0, 1, 4);

@@ -1,6 +1,5 @@
-#include "desktop/FramesAhead.hpp"
+#include "platform/FramesAhead.hpp"
 
-#include "desktop/DisplayList.hpp"
 #include "platform/Clip.hpp"
 #include "platform/Stage.hpp"
 #include "platform/Timeline.hpp"
@@ -38,7 +37,7 @@ class Walk {
     const Transform t = transformAt(p, frame);
     if (!p.visible || t.alpha <= 0) return;
     const Matrix m = parent * Matrix::of(t.x, t.y, t.scaleX, t.scaleY, t.rotation);
-    if (DisplayList::flattened(m)) return;
+    if (m.flattened()) return;
     if (const auto* text = std::get_if<TextSpec>(&p.content)) {
       graphics_->push_back({text, nullptr, m});
     } else if (const auto* shape = std::get_if<ShapeSpec>(&p.content)) {
