@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const double cpuEnd = cpuMs();
     const auto end = std::chrono::steady_clock::now();
     held = heapBytes() - before;
-    if (load.writeForm) load.writeForm();  // as the e-book does beside its first frame
+    if (load.writeForm) load.writeForm(*book);  // as the e-book does beside its first frame
     if (i == 0) continue;
     wall.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     cpu.push_back(cpuEnd - cpuStart);

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <sstream>
@@ -64,21 +65,24 @@ constexpr int kFormWriterNice = 10;
 struct Loaded {
   std::optional<Book> book;
   std::string errors;
-  std::jthread formWriter;  // a new compiled form written while the book starts; joined at the end
+  std::function<void(const Book&)> writeForm;  // a new compiled form to write, when one is wanted
 };
 
 Loaded loadBookAside(const std::filesystem::path& dir, const ClipRegistry& registry) {
   std::ostringstream errors;
   CompiledLoad load = loadBookCompiledDeferred(dir.string(), CompiledBook::cacheFileFor(dir), registry, errors);
-  std::jthread writer;
-  // Behind the first frame on a machine of few cores.
-  if (load.writeForm)
-    writer = std::jthread([write = std::move(load.writeForm)] {
-      ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
-      write();
-      returnFreeMemory();  // the form's bytes, a few megabytes for a big book
-    });
-  return {std::move(load.book), errors.str(), std::move(writer)};
+  return {std::move(load.book), errors.str(), std::move(load.writeForm)};
+}
+
+// The new form written behind the first frame on a machine of few cores, from the book itself; the
+// thread is to be joined before the book goes.
+std::jthread writeFormAside(const Loaded& loaded) {
+  if (!loaded.writeForm) return {};
+  return std::jthread([&loaded] {
+    ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
+    loaded.writeForm(*loaded.book);
+    returnFreeMemory();  // the form's bytes, a few megabytes for a big book
+  });
 }
 
 int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {
@@ -118,9 +122,10 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     SDL_Quit();
     return 2;
   }
+  const std::jthread formWriter = writeFormAside(loaded);  // joined before `loaded` goes
   // What the loading threads parsed and dropped; a form being written returns it once written, off
   // the way to the first frame (a big book's trim takes milliseconds).
-  if (!loaded.formWriter.joinable()) returnFreeMemory();
+  if (!formWriter.joinable()) returnFreeMemory();
   if (!display) {
     std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
     SDL_Quit();

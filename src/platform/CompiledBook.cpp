@@ -201,9 +201,8 @@ CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optiona
   };
   if (auto book = CompiledBook::open(folder.open(name), *hash, dir, kinds, refused)) return {std::move(book), {}};
   CompiledLoad load{loadBookOrReport(dir, kinds, err), {}};
-  // The form shares the book's classes, which nothing changes once loaded.
   if (load.book)
-    load.writeForm = [book = *load.book, hash = *hash, form] {
+    load.writeForm = [hash = *hash, form](const Book& book) {
       CacheFolder(form.parent_path()).write(form.filename().string(), CompiledBook::encode(book, hash));
     };
   return load;
@@ -212,7 +211,7 @@ CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optiona
 std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional<fs::path>& cacheFile,
                                      const ClipRegistry& kinds, std::ostream& err) {
   CompiledLoad load = loadBookCompiledDeferred(dir, cacheFile, kinds, err);
-  if (load.writeForm) load.writeForm();
+  if (load.writeForm) load.writeForm(*load.book);
   return std::move(load.book);
 }
 

@@ -50,10 +50,11 @@ std::optional<Book> loadBookCompiled(const std::string& dir, const std::optional
                                      const ClipRegistry& kinds, std::ostream& err);
 
 // loadBookCompiled that leaves the writing of a new form to the caller, so that it need not hold up
-// the start: `writeForm`, when set, may run on another thread while the book is in use.
+// the start: `writeForm`, when set, is given the book loaded and may run on another thread while the
+// book is in use (nothing changes a loaded book's classes), as long as the book outlives it.
 struct CompiledLoad {
   std::optional<Book> book;
-  std::function<void()> writeForm;
+  std::function<void(const Book&)> writeForm;
 };
 CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optional<std::filesystem::path>& cacheFile,
                                       const ClipRegistry& kinds, std::ostream& err);
