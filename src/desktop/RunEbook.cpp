@@ -80,6 +80,7 @@ std::jthread writeFormAside(const Loaded& loaded) {
   if (!loaded.writeForm) return {};
   return std::jthread([&loaded] {
     ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
+    returnFreeMemory();  // what the loading threads parsed and dropped
     loaded.writeForm(*loaded.book);
     returnFreeMemory();  // the form's bytes, a few megabytes for a big book
   });
@@ -123,8 +124,8 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     return 2;
   }
   const std::jthread formWriter = writeFormAside(loaded);  // joined before `loaded` goes
-  // What the loading threads parsed and dropped; a form being written returns it once written, off
-  // the way to the first frame (a big book's trim takes milliseconds).
+  // What the loading threads parsed and dropped; a form's writer returns it, off the way to the first
+  // frame (a big book's trim takes milliseconds).
   if (!formWriter.joinable()) returnFreeMemory();
   if (!display) {
     std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
