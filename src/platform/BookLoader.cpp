@@ -24,8 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kBookFile = "book.yaml";
-// More readers than this gain nothing on a book of a few dozen files.
-constexpr std::size_t kMaxReaders = 8;
 
 enum BookKey { kStage, kFps, kRoot, kTitle, kTheme, kBookKeyCount };
 constexpr std::array<std::string_view, kBookKeyCount> kBookKeys = {"stage", "fps", "root", "title", "theme"};
@@ -293,7 +291,7 @@ std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::
     }
     found += parsed[i].errors.size() + parsed[i].unkept;
   };
-  runOnThreads(files.size(), std::min(usableProcessors(), kMaxReaders), [&](std::size_t i) {
+  runOnThreads(files.size(), workThreadCount(), [&](std::size_t i) {
     read(i);
     addReady(i);
   });
@@ -374,7 +372,7 @@ void checkReferences(const ClipLibrary& library, std::vector<std::string>& error
   std::vector<std::vector<const Placement*>> unknown(graph.classes.size());
   constexpr std::size_t kClassesATask = 64;
   const std::size_t tasks = (graph.classes.size() + kClassesATask - 1) / kClassesATask;
-  runOnThreads(tasks, std::min(usableProcessors(), kMaxReaders), [&](std::size_t task) {
+  runOnThreads(tasks, workThreadCount(), [&](std::size_t task) {
     const std::size_t end = std::min(graph.classes.size(), (task + 1) * kClassesATask);
     for (std::size_t i = task * kClassesATask; i < end; ++i)
       for (const Layer& layer : graph.classes[i]->layers)

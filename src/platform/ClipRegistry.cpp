@@ -62,7 +62,7 @@ void ClipRegistry::check(const ClipLibrary& library, std::vector<std::string>& e
   for (const auto& [name, cls] : library.all()) classes.push_back(cls.get());
   constexpr std::size_t kClassesATask = 64;
   std::vector<std::vector<ParamReader::Problem>> found((classes.size() + kClassesATask - 1) / kClassesATask);
-  runOnThreads(found.size(), usableProcessors(), [&](std::size_t task) {
+  runOnThreads(found.size(), workThreadCount(), [&](std::size_t task) {
     const std::size_t end = std::min(classes.size(), (task + 1) * kClassesATask);
     for (std::size_t i = task * kClassesATask; i < end; ++i) checkKind(*classes[i], library, found[task]);
   });

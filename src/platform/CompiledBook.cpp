@@ -111,7 +111,7 @@ std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
   };
   const std::vector<std::string> names = clipFiles(dir);
   std::vector<Source> sources(names.size());
-  runOnThreads(names.size(), usableProcessors(), [&](std::size_t i) {
+  runOnThreads(names.size(), workThreadCount(), [&](std::size_t i) {
     const auto text = readBookFile(dir, names[i], limits.maxFileBytes);
     if (text.text) sources[i] = {true, text.text->size(), hashOf(*text.text)};
   });

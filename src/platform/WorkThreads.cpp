@@ -9,15 +9,20 @@
 
 namespace ebook {
 
+namespace {
+constexpr std::size_t kMostThreads = 8;
+}
+
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 // A page built without shared memory has no threads: the work runs on the caller's.
-std::size_t usableProcessors() { return 1; }
+std::size_t workThreadCount() { return 1; }
 #else
-std::size_t usableProcessors() {
+std::size_t workThreadCount() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return std::max(1u, std::thread::hardware_concurrency());
-  return std::size_t(std::max(1, CPU_COUNT(&set)));
+  const std::size_t processors = sched_getaffinity(0, sizeof set, &set) == 0 ? std::size_t(CPU_COUNT(&set))
+                                                                            : std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(processors, 1, kMostThreads);
 }
 #endif
 

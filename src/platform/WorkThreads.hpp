@@ -5,9 +5,11 @@
 
 namespace ebook {
 
-// The processors this process may run on: its affinity, which taskset and a container's limits narrow.
-// More threads than that only take turns, each with its share of the caches and of malloc's arenas.
-std::size_t usableProcessors();
+// The threads worth starting for the loader's work: one a processor the process may run on (its
+// affinity, which taskset and a container's limits narrow; more threads than that only take turns,
+// each with its share of the caches and of malloc's arenas), and at most 8, which is already more than
+// a book of a few dozen files gains from.
+std::size_t workThreadCount();
 
 // Calls `work(i)` for each i below `count`, in rising order of start, on at most `threads` threads (the
 // caller's among them); returns once every call has returned.
