@@ -7,9 +7,9 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,27 +63,28 @@ void keepComposeTableCompiled() {
 constexpr int kFormWriterNice = 10;
 
 struct Loaded {
-  std::optional<Book> book;
+  std::shared_ptr<const Book> book;  // shared with the form's writer
   std::string errors;
-  std::function<void(const Book&)> writeForm;  // a new compiled form to write, when one is wanted
+  std::jthread formWriter;  // a new compiled form written while the book starts; joined at the end
 };
 
+// Writes the new form, when one is wanted, as soon as the book is loaded: behind the first frame on a
+// machine of few cores. It returns what the loading threads parsed and dropped first (a big book's
+// trim takes milliseconds, which the main thread need not wait for).
 Loaded loadBookAside(const std::filesystem::path& dir, const ClipRegistry& registry) {
   std::ostringstream errors;
   CompiledLoad load = loadBookCompiledDeferred(dir.string(), CompiledBook::cacheFileFor(dir), registry, errors);
-  return {std::move(load.book), errors.str(), std::move(load.writeForm)};
-}
-
-// The new form written behind the first frame on a machine of few cores, from the book itself; the
-// thread is to be joined before the book goes.
-std::jthread writeFormAside(const Loaded& loaded) {
-  if (!loaded.writeForm) return {};
-  return std::jthread([&loaded] {
-    ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
-    returnFreeMemory();  // what the loading threads parsed and dropped
-    loaded.writeForm(*loaded.book);
-    returnFreeMemory();  // the form's bytes, a few megabytes for a big book
-  });
+  if (!load.book) return {nullptr, errors.str(), {}};
+  auto book = std::make_shared<const Book>(std::move(*load.book));
+  std::jthread writer;
+  if (load.writeForm)
+    writer = std::jthread([write = std::move(load.writeForm), book] {
+      ::setpriority(PRIO_PROCESS, ::gettid(), kFormWriterNice);
+      returnFreeMemory();
+      write(*book);
+      returnFreeMemory();  // the form's bytes, a few megabytes for a big book
+    });
+  return {std::move(book), errors.str(), std::move(writer)};
 }
 
 int runWindow(const Book& book, const ClipRegistry& registry, void (*firstFrame)()) {
@@ -123,10 +124,7 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     SDL_Quit();
     return 2;
   }
-  const std::jthread formWriter = writeFormAside(loaded);  // joined before `loaded` goes
-  // What the loading threads parsed and dropped; a form's writer returns it, off the way to the first
-  // frame (a big book's trim takes milliseconds).
-  if (!formWriter.joinable()) returnFreeMemory();
+  if (!loaded.formWriter.joinable()) returnFreeMemory();  // what the loading threads parsed and dropped
   if (!display) {
     std::cerr << "cannot open the display: " << SDL_GetError() << '\n';
     SDL_Quit();
