@@ -2,19 +2,19 @@
 # Installs the Debian packages the e-book needs to build, test and run, when any is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
+packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
           libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-sil-andika fonts-dejavu-core
           espeak-ng lame sox twolame xvfb xdotool x11-apps imagemagick openbox help2man librsvg2-bin
           desktop-file-utils appstream clang libclang-rt-dev libxtst-dev libxdamage-dev libxfixes-dev
           emscripten node-acorn python3-fonttools chromium)
 if [[ "${1:-}" == "--run-only" ]]; then
-  packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
+  packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
             libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev
             fonts-sil-andika fonts-dejavu-core espeak-ng lame sox)
 fi
 # The web page's build: the desktop's tools pack the book and make its media, Emscripten the rest.
 if [[ "${1:-}" == "--web" ]]; then
-  packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
+  packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
             libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev
             fonts-sil-andika espeak-ng lame sox twolame emscripten node-acorn python3-fonttools)
 fi

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/PixelCanvas.hpp"
 #include "desktop/RowWindows.hpp"
 #include "desktop/TextPainter.hpp"
 #include "platform/ImageNode.hpp"
@@ -197,7 +198,12 @@ void CairoRenderer::drawRegion(cairo_surface_t* target, const cairo_region_t* re
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
   }
+  std::optional<PixelCanvas> canvas;
+  if (const cairo_rectangle_int_t px = pixelsOf(stage); px.x == stage.left && px.y == stage.top &&
+                                                        px.x + px.width == stage.right && px.y + px.height == stage.bottom)
+    canvas.emplace(cr, target, region, px);
   drawRange(cr, 0, next_.items().size(), 1, region);
+  canvas.reset();
   cairo_destroy(cr);
   cairo_surface_flush(target);
 }
@@ -210,13 +216,18 @@ bool CairoRenderer::prepareAhead() {
       aheadOf_ = std::move(of);
       ahead_ = FramesAhead::of(stage_, fit_.matrix());
       aheadDone_ = 0;
+      textsFull_ = shapesFull_ = false;
     }
   }
-  if (aheadDone_ >= ahead_.size()) return false;
-  const FramesAhead::Graphic& g = ahead_[aheadDone_++];
-  const bool room = g.text ? text_->prepare(*g.text, g.m) : shapes_.prepare(*g.shape, cairoMatrix(g.m), kTolerance);
-  if (!room) aheadDone_ = ahead_.size();
-  if (aheadDone_ < ahead_.size()) return true;
+  // A painter whose budget is full makes nothing more ahead; the other goes on.
+  while (aheadDone_ < ahead_.size()) {
+    const FramesAhead::Graphic& g = ahead_[aheadDone_++];
+    bool& full = g.text ? textsFull_ : shapesFull_;
+    if (full) continue;
+    full = !(g.text ? text_->prepare(*g.text, g.m) : shapes_.prepare(*g.shape, cairoMatrix(g.m), kTolerance));
+    break;
+  }
+  if (aheadDone_ < ahead_.size() && !(textsFull_ && shapesFull_)) return true;
   ahead_ = {};  // done: only the signature is kept
   return false;
 }

@@ -90,6 +90,7 @@ class CairoRenderer {
   std::unordered_map<const Node*, SoftText> soft_;      // texts drawn soft, to draw sharp once still
   std::vector<FramesAhead::Graphic> ahead_;  // what prepareAhead() draws ahead, and how far it got
   std::size_t aheadDone_ = 0;
+  bool textsFull_ = false, shapesFull_ = false;  // a painter's budget ran out drawing ahead
   FramesAhead::Signature aheadOf_;
   std::uint64_t aheadRevision_ = 0;
   std::size_t hiddenBefore_ = 0;  // items before this one are covered in all the pixels being drawn

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop/PixelCanvas.hpp"
+
 namespace ebook {
 
 namespace {
@@ -36,10 +38,15 @@ std::vector<Run> runsOf(double lo, double hi, double innerLo, double innerHi) {
 
 void paintBoxes(cairo_t* cr, const Color& c, double alpha, const Rect& outer, const Rect& inner) {
   const std::vector<Run> columns = runsOf(outer.left, outer.right, inner.left, inner.right);
+  PixelCanvas* canvas = PixelCanvas::of(cr);
   for (const Run& row : runsOf(outer.top, outer.bottom, inner.top, inner.bottom)) {
     for (const Run& column : columns) {
       const double share = row.outer * column.outer - row.inner * column.inner;
       if (share <= 1e-9) continue;
+      if (canvas) {
+        canvas->fill(c, alpha * std::min(1.0, share), column.from, row.from, column.to - column.from, row.to - row.from);
+        continue;
+      }
       cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha * std::min(1.0, share));
       cairo_rectangle(cr, column.from, row.from, column.to - column.from, row.to - row.from);
       cairo_fill(cr);

@@ -6,6 +6,7 @@
 
 #include "desktop/LeastRecent.hpp"
 #include "desktop/PixelBoxes.hpp"
+#include "desktop/PixelCanvas.hpp"
 #include "desktop/RowWindows.hpp"
 
 namespace ebook {
@@ -325,6 +326,11 @@ void ShapePainter::drawRows(cairo_t* cr, const ShapeSpec& s, double alpha, const
 
 void ShapePainter::drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x,
                              double y) const {
+  if (PixelCanvas* canvas = PixelCanvas::of(cr)) {
+    if (masks.fill) canvas->mask(*s.paint.fill, alpha, masks.fill, int(x) + masks.x0, int(y) + masks.y0);
+    if (masks.stroke) canvas->mask(*s.paint.stroke, alpha, masks.stroke, int(x) + masks.x0, int(y) + masks.y0);
+    return;
+  }
   cairo_save(cr);
   cairo_identity_matrix(cr);
   if (masks.fill) {
@@ -345,6 +351,7 @@ bool ShapePainter::drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha
   const std::vector<Rect> parts = rectilinearParts(s, m);
   if (parts.empty()) return false;
   const std::vector<int> columns = pixelCuts(parts, true), rows = pixelCuts(parts, false);
+  PixelCanvas* canvas = PixelCanvas::of(cr);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
@@ -353,6 +360,10 @@ bool ShapePainter::drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha
       double share = 0;
       for (const Rect& r : parts) share += overlap(pixel, r);
       if (share <= 1e-9) continue;
+      if (canvas) {
+        canvas->fill(*s.paint.fill, alpha * std::min(1.0, share), columns[i], rows[j], columns[i + 1] - columns[i], rows[j + 1] - rows[j]);
+        continue;
+      }
       setSource(cr, *s.paint.fill, alpha * std::min(1.0, share));
       cairo_rectangle(cr, columns[i], rows[j], columns[i + 1] - columns[i], rows[j + 1] - rows[j]);
       cairo_fill(cr);
@@ -409,6 +420,10 @@ bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, co
   for (const Piece& p : r.pieces)
     if (p.width > 0 && p.height > 0) drawPiece(cr, s, alpha, p, tolerance);
   if (filled(s) && r.right > r.left && r.bottom > r.top) {
+    if (PixelCanvas* canvas = PixelCanvas::of(cr)) {
+      canvas->fill(*s.paint.fill, alpha, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      return true;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setSource(cr, *s.paint.fill, alpha);
@@ -423,12 +438,17 @@ bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, co
 // as a box, that coverage folded into its opacity.
 void ShapePainter::drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance) {
   const Masks& masks = pieceMasks(s, piece, tolerance);
+  PixelCanvas* canvas = PixelCanvas::of(cr);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   for (const bool stroke : {false, true}) {
     cairo_surface_t* mask = stroke ? masks.stroke : masks.fill;
     if (!mask) continue;
     const Color& c = stroke ? *s.paint.stroke : *s.paint.fill;
+    if (piece.kind == PieceKind::Corner && canvas) {
+      canvas->mask(c, alpha, mask, piece.left, piece.top);
+      continue;
+    }
     if (piece.kind == PieceKind::Corner) {
       setSource(cr, c, alpha);
       cairo_mask_surface(cr, mask, piece.left, piece.top);
@@ -443,6 +463,13 @@ void ShapePainter::drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, cons
       const unsigned char cover = at(i);
       for (end = i + 1; end < n && at(end) == cover;) ++end;
       if (cover == 0) continue;
+      if (canvas) {
+        if (rows)
+          canvas->fill(c, alpha * cover / 255.0, piece.left, piece.top + i, piece.width, end - i);
+        else
+          canvas->fill(c, alpha * cover / 255.0, piece.left + i, piece.top, end - i, piece.height);
+        continue;
+      }
       setSource(cr, c, alpha * cover / 255.0);
       if (rows)
         cairo_rectangle(cr, piece.left, piece.top + i, piece.width, end - i);

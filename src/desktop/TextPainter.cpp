@@ -8,6 +8,7 @@
 
 #include "desktop/LeastRecent.hpp"
 #include "desktop/PixelBoxes.hpp"
+#include "desktop/PixelCanvas.hpp"
 #include "desktop/RowWindows.hpp"
 #include "platform/Hash.hpp"
 #include "platform/TextOrigin.hpp"
@@ -255,6 +256,10 @@ void TextPainter::drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, d
   // A text larger than the output (a very long one) gets a mask of the part the output shows, never kept.
   const Mask& k = largerThanOutput(whole) ? *(once = makeMask(l, m.xx, false, visiblePart(whole, px, py)))
                        : maskOnSecondSight(keyOf(spec), l, m.xx, once);
+  if (PixelCanvas* canvas = PixelCanvas::of(cr)) {
+    canvas->mask(spec.style.color, alpha, k.surface, px + k.x0, py + k.y0);
+    return;
+  }
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_mask_surface(cr, k.surface, px + k.x0, py + k.y0);
