@@ -51,6 +51,12 @@ constexpr double kTimeoutMs = 5000;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 double msBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+// With EBOOK_TRACE set, a line "C SECONDS EVENT" on the standard error for each click and the frame
+// it brought, on the clock of the e-book's own trace lines (see bench/turn-trace.sh).
+void trace(Clock::time_point at, const std::string& event) {
+  static const bool wanted = std::getenv("EBOOK_TRACE") != nullptr;
+  if (wanted) std::fprintf(stderr, "C %.6f %s\n", std::chrono::duration<double>(at.time_since_epoch()).count(), event.c_str());
+}
 
 // A frame: damage events closer together than kBurstGapMs. A window drawn in bands of rows reaches
 // the screen band by band, so a frame is there when its last damage came.
@@ -289,6 +295,7 @@ int main(int argc, char** argv) {
       screen.drain();
       if (tap) tap->arm();
       const Clock::time_point at = Clock::now();
+      trace(at, "click " + std::to_string(x) + ' ' + std::to_string(y));
       screen.button(true);
       screen.button(false);
       if (command == "sound") {
@@ -298,6 +305,7 @@ int main(int argc, char** argv) {
       }
       const auto frames = screen.frames(kSettleMs, kTimeoutMs);
       const auto big = std::find_if(frames.begin(), frames.end(), [&](const Burst& b) { return b.area * 20 >= screen.area(); });
+      if (big != frames.end()) trace(big->at, "screen");
       if (big == frames.end())
         std::cout << "click none" << std::endl;
       else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/LoopTrace.hpp"
 #include "desktop/PixelCanvas.hpp"
 #include "desktop/RowWindows.hpp"
 #include "desktop/TextPainter.hpp"
@@ -148,6 +149,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(BandTarget& target) {
     shapes_.setOutputSize(w, h);
   }
   if (upToDate()) return {};
+  traceStep("render");
   revision_ = stage_.revision();
   lastMove_ = stage_.nextDueIn() < 0;
   rememberShownMatrices();
@@ -159,6 +161,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(BandTarget& target) {
   text_->endFrame();
   shapes_.endFrame();
   images_.endFrame();
+  traceStep("drawn");
   return drawn;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/FreeMemory.hpp"
+#include "desktop/LoopTrace.hpp"
 #include "desktop/WindowPlacement.hpp"
 #include "platform/KeyRouting.hpp"
 #include "platform/Stage.hpp"
@@ -86,6 +87,7 @@ void DesktopWindow::run(void (*firstFrame)()) {
     // Drawing comes before the window requests: the first frame is up before full screen is set,
     // which without a window manager waits for an answer that never comes.
     if (present()) {
+      traceStep("presented");
       drewSinceIdle_ = true;
       if (firstFrame) std::exchange(firstFrame, nullptr)();
     }
@@ -100,19 +102,23 @@ void DesktopWindow::run(void (*firstFrame)()) {
     if (due < 0 && drewSinceIdle_ && prepareAhead()) {
       drewSinceIdle_ = false;
       returnFreeMemory();
+      traceStep("settled");
     }
     const int got = due < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(std::ceil(due)));
     advanceClock();
     if (got) {
+      traceStep("woke");
       handle(e);
       for (int n = 1; n < kEventsPerPass && SDL_PollEvent(&e); ++n) handle(e);
       flushMove();
+      traceStep("handled");
     }
   }
 }
 
 // True once all is prepared, false when input came first.
 bool DesktopWindow::prepareAhead() {
+  traceStep("ahead");
   while (!inputWaiting())
     if (!renderer_->prepareAhead()) return true;
   return false;
