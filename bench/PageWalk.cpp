@@ -1,8 +1,8 @@
-// Every page of every unit turned once, drawn at 1920x1080 as the window draws it: the click, the
-// frame right after it, the frames of the page settling, and what the window then draws ahead while
-// the pupil reads (with --cold, nothing). Prints each turn's CPU time (the click and its first frame)
-// and the median, for profiling page turns under callgrind, where the instruction counts of one walk
-// say where the time goes whatever the machine's load.
+// Every page of every unit turned once, drawn at 1920x1080 as the window draws it, in bands of rows:
+// the click, the frame right after it, the frames of the page settling, and what the window then
+// draws ahead while the pupil reads (with --cold, nothing). Prints each turn's CPU time (the click and
+// its first frame) and the median, for profiling page turns under callgrind, where the instruction
+// counts of one walk say where the time goes whatever the machine's load.
 // Usage: bench_page_walk [--cold] [UNIT]   (all units by default)
 #include <cairo.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BandBuffer.hpp"
 #include "SampleScreens.hpp"
 #include "desktop/CairoRenderer.hpp"
 #include "platform/Clip.hpp"
@@ -33,7 +34,7 @@ double cpuMs() {
 // The click and its first frame; apart, so that callgrind can count it alone
 // (--toggle-collect='*turnPage*').
 [[gnu::noinline]] void turnPage(ebook::ScriptedSession& s, const std::string& next, ebook::CairoRenderer& renderer,
-                                cairo_surface_t* out) {
+                                bench::BandBuffer& out) {
   s.click(next);
   renderer.render(out);
 }
@@ -43,7 +44,7 @@ double cpuMs() {
 int main(int argc, char** argv) {
   const bool cold = argc > 1 && std::string(argv[1]) == "--cold";
   const int only = argc > 1 + int(cold) ? std::atoi(argv[1 + int(cold)]) : 0;
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+  bench::BandBuffer out(1920, 1080);
   std::vector<double> turns;
   for (int unit = 1; unit <= 4; ++unit) {
     if (only && unit != only) continue;
@@ -72,7 +73,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  cairo_surface_destroy(out);
   if (turns.empty()) return 1;
   std::nth_element(turns.begin(), turns.begin() + std::ptrdiff_t(turns.size() / 2), turns.end());
   std::cout << "median " << turns[turns.size() / 2] << " ms CPU over " << turns.size() << " turns\n";

@@ -22,10 +22,6 @@ constexpr double kMaxStepMs = 250;
 constexpr int kEventsPerPass = 4096;
 constexpr Point kAway{-1e6, -1e6};  // a stage point over nothing
 
-// Rows drawn and sent at a time: two bands of 1920 pixels' rows are 1 MB. Fewer rows cost more in
-// drawing the items that cross bands than the copy they let the X server overlap with drawing saves.
-constexpr int kBandRows = 64;
-
 ScreenRect boundsOf(int display) {
   SDL_Rect r{};
   if (SDL_GetDisplayBounds(display, &r) != 0) return {};
@@ -64,7 +60,7 @@ DesktopWindow::DesktopWindow(Stage& stage, WindowHandle window)
     : stage_(&stage),
       renderer_(std::make_unique<CairoRenderer>(stage)),
       window_(std::move(window)),
-      bands_(XWindowBands::open(window_.get(), kBandRows)) {
+      bands_(XWindowBands::open(window_.get())) {
   SDL_SetWindowMinimumSize(window_.get(), WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));

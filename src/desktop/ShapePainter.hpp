@@ -28,7 +28,7 @@ class ShapePainter {
   ShapePainter& operator=(const ShapePainter&) = delete;
 
   // Draws `s` with the context's current matrix; `alpha` multiplies its colours' opacity. Masks of a shape
-  // not worth keeping (seen for the first time, or on the move) serve this drawing only.
+  // not worth keeping (seen for the first time, or on the move) serve this frame only.
   void draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep);
   // Makes and keeps the masks `s` would be drawn from with the matrix `m` (to output pixels) and the
   // cairo tolerance `tolerance`, ahead of its first drawing; false, with nothing made, once the masks
@@ -59,6 +59,8 @@ class ShapePainter {
   void drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x, double y) const;
 
   std::unordered_map<std::string, std::unique_ptr<Masks>> masks_;
+  // Masks not kept, until the frame ends: a frame drawn in bands of rows meets a shape in several.
+  std::unordered_map<std::string, std::unique_ptr<Masks>> frameOnly_;
   std::size_t maskBytes_ = 0;
   mutable std::size_t masksMade_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;

@@ -75,7 +75,7 @@ bool cairoPixels(const XImage* image, int width) {
 
 }  // namespace
 
-std::unique_ptr<XWindowBands> XWindowBands::open(SDL_Window* window, int bandRows) {
+std::unique_ptr<XWindowBands> XWindowBands::open(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -89,13 +89,12 @@ std::unique_ptr<XWindowBands> XWindowBands::open(SDL_Window* window, int bandRow
   x->shared = XShmQueryExtension(x->display) == True;
   x->completionType = XShmGetEventBase(x->display) + ShmCompletion;
   x->gc = XCreateGC(x->display, x->window, 0, nullptr);
-  std::unique_ptr<XWindowBands> bands(new XWindowBands(window, std::move(x), bandRows));
+  std::unique_ptr<XWindowBands> bands(new XWindowBands(window, std::move(x)));
   if (!bands->beginFrame()) return nullptr;
   return bands;
 }
 
-XWindowBands::XWindowBands(SDL_Window* window, std::unique_ptr<Connection> x, int bandRows)
-    : window_(window), x_(std::move(x)), rows_(bandRows) {}
+XWindowBands::XWindowBands(SDL_Window* window, std::unique_ptr<Connection> x) : window_(window), x_(std::move(x)) {}
 
 XWindowBands::~XWindowBands() {
   finish();
@@ -118,7 +117,7 @@ bool XWindowBands::fit(int width) {
   for (auto& b : buffers_) {
     b = std::make_unique<Buffer>();
     b->display = d;
-    const std::size_t bytes = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)) * std::size_t(rows_);
+    const std::size_t bytes = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)) * std::size_t(kRows);
     if (x_->shared) {
       b->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
       void* at = b->segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(b->segment.shmid, nullptr, 0);
@@ -133,12 +132,12 @@ bool XWindowBands::fit(int width) {
       x_->shared = b->segment.shmaddr != nullptr;
       if (x_->shared)
         b->image = XShmCreateImage(d, x_->visual, unsigned(x_->depth), ZPixmap, b->segment.shmaddr, &b->segment, unsigned(width),
-                                   unsigned(rows_));
+                                   unsigned(kRows));
     }
     if (!b->image && !b->segment.shmaddr) {
       void* own = std::malloc(bytes);
       b->image = own ? XCreateImage(d, x_->visual, unsigned(x_->depth), ZPixmap, 0, static_cast<char*>(own), unsigned(width),
-                                    unsigned(rows_), 32, 0)
+                                    unsigned(kRows), 32, 0)
                      : nullptr;
       if (!b->image) std::free(own);
     }
@@ -147,7 +146,7 @@ bool XWindowBands::fit(int width) {
       return false;
     }
     b->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b->image->data), CAIRO_FORMAT_RGB24, width,
-                                                     rows_, b->image->bytes_per_line);
+                                                     kRows, b->image->bytes_per_line);
   }
   bufferWidth_ = width;
   return true;

@@ -18,8 +18,12 @@ namespace ebook {
 // server copies one band while the next is drawn; else the bands go over the connection.
 class XWindowBands final : public BandTarget {
  public:
+  // Rows drawn and sent at a time: two bands of 1920 pixels' rows are 1 MB. Fewer rows cost more in
+  // drawing the items that cross bands than the copy they let the X server overlap with drawing saves.
+  static constexpr int kRows = 64;
+
   // The bands of `window`, or nullptr when it is not an X11 window whose pixels are cairo's RGB24.
-  static std::unique_ptr<XWindowBands> open(SDL_Window* window, int bandRows);
+  static std::unique_ptr<XWindowBands> open(SDL_Window* window);
   ~XWindowBands() override;
   XWindowBands(const XWindowBands&) = delete;
   XWindowBands& operator=(const XWindowBands&) = delete;
@@ -29,7 +33,7 @@ class XWindowBands final : public BandTarget {
   bool beginFrame();
   int width() const override { return width_; }
   int height() const override { return height_; }
-  int bandRows() const override { return rows_; }
+  int bandRows() const override { return kRows; }
   cairo_surface_t* beginBand(int top) override;
   void endBand(const std::vector<cairo_rectangle_int_t>& drawn) override;
   // Waits until the server has taken every band sent: their buffers may be drawn into again, and
@@ -39,14 +43,13 @@ class XWindowBands final : public BandTarget {
  private:
   struct Connection;
   struct Buffer;
-  XWindowBands(SDL_Window* window, std::unique_ptr<Connection> x, int bandRows);
+  XWindowBands(SDL_Window* window, std::unique_ptr<Connection> x);
   bool fit(int width);
   void wait(Buffer& b);
 
   SDL_Window* window_;
   std::unique_ptr<Connection> x_;
   std::array<std::unique_ptr<Buffer>, 2> buffers_;
-  int rows_;
   int width_ = 0, height_ = 0;
   int bufferWidth_ = 0;
   int top_ = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "desktop/CairoRenderer.hpp"
+#include "desktop/CopiedBands.hpp"
 #include "platform/Easing.hpp"
 #include "platform/FitTransform.hpp"
 #include "desktop/NullMixer.hpp"
@@ -690,6 +691,29 @@ TEST_F(RendererTest, CurvedShapesLookTheSameFromKeptMasksAsDrawnStraight) {
     }
   EXPECT_LE(worst, 2) << "composited masks differ from shapes drawn straight";
   cairo_surface_destroy(straight);
+}
+
+// Drawn in bands of rows, as the window draws on X11, a frame makes the masks a whole drawing makes,
+// once each however many bands a shape crosses, and looks the same but for rounding.
+TEST_F(RendererTest, ShapesDrawnInBandsAreRasterisedOnceAndLookAsDrawnWhole) {
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  greenShape(ShapeSpec::Kind::Ellipse, {{0, 0}, {200, 300}}, 0, false, 0.8, 0)->setPosition({100.3, 100.6});
+  greenShape(ShapeSpec::Kind::Rect, {{0, 0}, {500, 600}}, 25, true, 0.8, 5)->setPosition({600.25, 50.5});
+  render();
+  const std::size_t wholeMade = renderer_->masksMade();
+  cairo_surface_t* banded = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 720);
+  CopiedBands bands(banded, 16);
+  CairoRenderer inBands(*stage_);
+  inBands.render(bands);
+  EXPECT_EQ(inBands.masksMade(), wholeMade);
+  int worst = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const Pixel a = pixelOf(surface_, x, y), b = pixelOf(banded, x, y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  EXPECT_LE(worst, 2);
+  cairo_surface_destroy(banded);
 }
 
 // Rounded panels are drawn in pieces (corners, edges, inside) and polygons along the axes as boxes:
