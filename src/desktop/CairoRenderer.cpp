@@ -117,7 +117,7 @@ CairoRenderer::CairoRenderer(Stage& stage, std::shared_ptr<TextPainter> text, st
 CairoRenderer::~CairoRenderer() = default;
 
 bool CairoRenderer::upToDate() const {
-  return !full_ && revision_ == stage_.revision() && !(sharpenDueIn() == 0);
+  return !full_ && lost_.empty() && revision_ == stage_.revision() && !(sharpenDueIn() == 0);
 }
 
 double CairoRenderer::sharpenDueIn() const {
@@ -257,6 +257,8 @@ cairo_region_t* CairoRenderer::damage(int width, int height) {
     cairo_region_destroy(region);
     region = cairo_region_create_rectangle(&all);
   }
+  for (const auto& r : lost_) cairo_region_union_rectangle(region, &r);
+  lost_.clear();
   takeDueSoftTexts(region);
   cairo_region_intersect_rectangle(region, &all);
   full_ = false;

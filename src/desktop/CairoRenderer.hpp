@@ -46,6 +46,8 @@ class CairoRenderer {
   std::vector<cairo_rectangle_int_t> render(BandTarget& target);
   // The next render draws everything (the target's pixels were lost or replaced).
   void invalidate() { full_ = true; }
+  // The next render draws `area` again too (the target lost those pixels).
+  void invalidate(const cairo_rectangle_int_t& area) { lost_.push_back(area); }
   // False while the stage changed since the last render, or a soft text is due to be drawn sharp.
   bool upToDate() const;
   // Stage time until a soft text is due to be drawn sharp, or < 0 when none waits.
@@ -97,6 +99,7 @@ class CairoRenderer {
   std::uint64_t revision_ = 0;
   int width_ = 0, height_ = 0;
   bool full_ = true;
+  std::vector<cairo_rectangle_int_t> lost_;  // pixels to draw again whatever changed
   bool lastMove_ = false;  // nothing is due after the frame being drawn: it is drawn sharp
 };
 

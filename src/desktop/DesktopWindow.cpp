@@ -61,6 +61,8 @@ DesktopWindow::DesktopWindow(Stage& stage, WindowHandle window)
       renderer_(std::make_unique<CairoRenderer>(stage)),
       window_(std::move(window)),
       bands_(XWindowBands::open(window_.get())) {
+  // X's own expose events say which of the window's pixels the server lost.
+  if (bands_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_SetWindowMinimumSize(window_.get(), WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
@@ -122,7 +124,8 @@ bool DesktopWindow::prepareAhead() {
 
 bool DesktopWindow::inputWaiting() {
   SDL_PumpEvents();
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  // X's events passed on for their exposes are not input.
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_SYSWMEVENT - 1) == SDL_TRUE || SDL_HasEvents(SDL_SYSWMEVENT + 1, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 void DesktopWindow::advanceClock() {
@@ -144,13 +147,12 @@ void DesktopWindow::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerLeft();
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        // The X server keeps no pixels of a covered part of the window: they are drawn again.
-        if (bands_)
-          renderer_->invalidate();
-        else if (bound_ == SDL_GetWindowSurface(window_.get()))
-          SDL_UpdateWindowSurface(window_.get());
-      }
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && !bands_ && bound_ == SDL_GetWindowSurface(window_.get()))
+        SDL_UpdateWindowSurface(window_.get());
+      break;
+    case SDL_SYSWMEVENT:
+      // The X server keeps no pixels of a covered part of the window: they are drawn again.
+      if (const auto lost = bands_ ? bands_->exposed(*e.syswm.msg) : std::nullopt) renderer_->invalidate(*lost);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -258,8 +258,12 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
     drawMasks(cr, s, *it->second, alpha, p.x, p.y);
     return;
   }
-  if (const auto it = frameOnly_.find(key); it != frameOnly_.end()) {
+  if (auto it = frameOnly_.find(key); it != frameOnly_.end()) {
     drawMasks(cr, s, *it->second, alpha, p.x, p.y);
+    if (keep) {
+      this->keep(std::move(key), std::move(it->second));
+      frameOnly_.erase(it);
+    }
     return;
   }
   std::unique_ptr<Masks> made = rasterise(s, p.at, tolerance);
@@ -424,15 +428,20 @@ bool ShapePainter::drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, co
   Rounded r;
   if (!roundedPieces(s, m, r)) return false;
   const double tolerance = cairo_get_tolerance(cr);
-  // A window drawn in bands of rows meets most pieces of a tall panel in none of its bands.
+  // A window drawn in bands of rows meets most pieces of a tall panel in none of its bands: those are
+  // not drawn, but their masks are kept as fresh as if they were.
   double x0, y0, x1, y1;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
   cairo_restore(cr);
-  for (const Piece& p : r.pieces)
-    if (p.width > 0 && p.height > 0 && p.left < x1 && p.left + p.width > x0 && p.top < y1 && p.top + p.height > y0)
+  for (const Piece& p : r.pieces) {
+    if (p.width <= 0 || p.height <= 0) continue;
+    if (p.left < x1 && p.left + p.width > x0 && p.top < y1 && p.top + p.height > y0)
       drawPiece(cr, s, alpha, p, tolerance);
+    else
+      pieceMasks(s, p, tolerance);
+  }
   if (filled(s) && r.right > r.left && r.bottom > r.top) {
     if (PixelCanvas* canvas = PixelCanvas::of(cr)) {
       canvas->fill(*s.paint.fill, alpha, r.left, r.top, r.right - r.left, r.bottom - r.top);

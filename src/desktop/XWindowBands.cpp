@@ -177,6 +177,13 @@ void XWindowBands::endBand(const std::vector<cairo_rectangle_int_t>& drawn) {
   XFlush(x_->display);  // the server copies this band while the next is drawn
 }
 
+std::optional<cairo_rectangle_int_t> XWindowBands::exposed(const SDL_SysWMmsg& message) const {
+  if (message.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  const XEvent& e = message.msg.x11.event;
+  if (e.type != Expose || e.xexpose.window != x_->window) return std::nullopt;
+  return cairo_rectangle_int_t{e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height};
+}
+
 void XWindowBands::finish() {
   for (auto& b : buffers_)
     if (b) wait(*b);

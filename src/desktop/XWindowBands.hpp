@@ -4,11 +4,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "desktop/BandTarget.hpp"
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace ebook {
 
@@ -39,6 +41,8 @@ class XWindowBands final : public BandTarget {
   // Waits until the server has taken every band sent: their buffers may be drawn into again, and
   // no event of theirs is left for SDL's event loop.
   void finish();
+  // The window's pixels the X server lost, when `message` (an X event SDL passes on) says so.
+  std::optional<cairo_rectangle_int_t> exposed(const SDL_SysWMmsg& message) const;
 
  private:
   struct Connection;

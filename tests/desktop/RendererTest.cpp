@@ -693,6 +693,23 @@ TEST_F(RendererTest, CurvedShapesLookTheSameFromKeptMasksAsDrawnStraight) {
   cairo_surface_destroy(straight);
 }
 
+// Pixels the window lost (uncovered, when the X server keeps none) are drawn again, and only they,
+// though nothing changed.
+TEST_F(RendererTest, PixelsTheTargetLostAreDrawnAgainAlone) {
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  render();
+  cairo_t* cr = cairo_create(surface_);
+  cairo_rectangle(cr, 100, 100, 200, 100);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  renderer_->invalidate(cairo_rectangle_int_t{100, 100, 200, 100});
+  render();
+  EXPECT_EQ(drawnArea(), 200L * 100);
+  EXPECT_EQ(pixel(150, 150), (Pixel{250, 240, 220}));
+  render();
+  EXPECT_TRUE(drawn_.empty());
+}
+
 // Drawn in bands of rows, as the window draws on X11, a frame makes the masks a whole drawing makes,
 // once each however many bands a shape crosses, and looks the same but for rounding.
 TEST_F(RendererTest, ShapesDrawnInBandsAreRasterisedOnceAndLookAsDrawnWhole) {
