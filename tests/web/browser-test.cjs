@@ -189,6 +189,23 @@ async function main() {
     page.on('pageerror', (e) => errors.push(e.message));
     // Every buffer source the page starts, with the sound it plays.
     await page.addInitScript(keepCanvasAtMarks);
+    // What the page measures and fetches within each release of the pointer.
+    await page.addInitScript(() => {
+      window.inRelease = { measured: 0, fetched: [] };
+      let releasing = false;
+      addEventListener('pointerup', () => { releasing = true; window.inRelease = { measured: 0, fetched: [] }; }, true);
+      addEventListener('pointerup', () => { releasing = false; });
+      const measure = CanvasRenderingContext2D.prototype.measureText;
+      CanvasRenderingContext2D.prototype.measureText = function (s) {
+        if (releasing) window.inRelease.measured++;
+        return measure.call(this, s);
+      };
+      const get = window.fetch;
+      window.fetch = function (what, ...rest) {
+        if (releasing) window.inRelease.fetched.push(String(what));
+        return get.call(this, what, ...rest);
+      };
+    });
     await page.addInitScript(() => {
       window.startedSounds = [];
       const start = AudioBufferSourceNode.prototype.start;
@@ -231,6 +248,22 @@ async function main() {
       report('a read button starts a Web Audio source', started.state === 'running' ? null : `the audio context is ${started.state}`);
     } catch (e) {
       report('a read button starts a Web Audio source', e.message);
+    }
+
+    try {
+      // Once the page is idle, the texts of the next page are laid out and its narration is in.
+      const idle = () => page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve, { timeout: 2000 })));
+      await page.waitForTimeout(500);
+      await idle();
+      await idle();
+      await clickNode(page, 'root/UnitsArea/Book_data0/Unit1_A/next_mc');
+      await until(page, 'unit 1 page 2', () => /frame=2\//.test(window.ebook.query('state root/UnitsArea/Book_data0/Unit1_A')), 10000);
+      const { measured, fetched } = await page.evaluate(() => window.inRelease);
+      const sounds = fetched.filter((f) => f.endsWith('.mp3'));
+      report('a turn to a page laid out and narrated ahead measures no text and fetches no sound',
+        measured || sounds.length ? `${measured} texts measured, sounds fetched: ${sounds.join(', ') || 'none'}` : null);
+    } catch (e) {
+      report('a turn to a page laid out and narrated ahead measures no text and fetches no sound', e.message);
     }
 
     try {
