@@ -4,8 +4,9 @@
 # (EBOOK_TRACE), each step put beside the X client's click and the frame it saw. Per turn:
 #   delivery  the click (XTest press and release) until the loop wakes with it
 #   handling  the events handled: the stage's pointer logic, the page built
-#   drawing   the renderer's frame (display list, damage, compositing)
-#   to screen the drawn pixels handed to the X server until its damage reaches the client
+#   drawing   the renderer's frame begun (display list, damage, compositing band by band, each band
+#             sent to the X server once drawn) until the X server's damage reaches the client
+#   frame     the renderer's whole frame, its last band sent
 # Prints the median and the worst tenth of each, and how many clicks came while the settled screen
 # was still being drawn ahead.
 # Usage: bench/turn-trace.sh BUILD_DIR   (a Release build)
@@ -45,18 +46,18 @@ ask quit
 end_client
 echo "== load average $(cut -d' ' -f1-3 /proc/loadavg); $(wc -l < "$work/walk") turns"
 
-# Each turn's phases in ms: delivery handling drawing to_screen total, and whether drawing ahead ran
+# Each turn's phases in ms: delivery handling drawing frame total, and whether drawing ahead ran
 # between the click and the loop waking.
 nexts=$(for u in 1 2 3 4; do echo "${at[NEXT$u]}"; done | paste -sd,)
 grep -E '^[CT] ' "$work/trace" | sort -k2,2g | awk -v nexts="$nexts" '
   BEGIN { n = split(nexts, list, ","); for (i = 1; i <= n; i++) isNext[list[i]] = 1 }
   function flush() {
     if (click == "" || screen == "" || render == "") return
-    printf "%.3f %.3f %.3f %.3f %.3f %d\n", (woke - click) * 1e3, (handled - woke) * 1e3, (drawn - render) * 1e3,
-      (screen - drawn) * 1e3, (screen - click) * 1e3, ahead
+    printf "%.3f %.3f %.3f %.3f %.3f %d\n", (woke - click) * 1e3, (handled - woke) * 1e3, (screen - render) * 1e3,
+      (drawn - render) * 1e3, (screen - click) * 1e3, ahead
   }
   $1 == "C" && $3 == "click" { flush(); click = ($4 " " $5) in isNext ? $2 : ""; woke = handled = render = drawn = screen = ""; ahead = 0; next }
-  click == "" || screen != "" { next }
+  click == "" || (screen != "" && drawn != "") { next }
   $3 == "ahead" && woke == "" { ahead = 1 }
   $3 == "woke" && woke == "" { woke = $2 }
   $3 == "handled" && woke != "" && render == "" { handled = $2 }
@@ -66,7 +67,7 @@ grep -E '^[CT] ' "$work/trace" | sort -k2,2g | awk -v nexts="$nexts" '
   END { flush() }' > "$work/phases"
 [ -s "$work/phases" ] || { echo "no traced turns"; exit 1; }
 for column in 1 2 3 4 5; do
-  name=$(echo "delivery handling drawing to_screen total" | cut -d' ' -f$column)
+  name=$(echo "delivery handling drawing frame total" | cut -d' ' -f$column)
   printf '%-10s %s\n' "$name" "$(awk -v c=$column '{ print $c }' "$work/phases" | stats)"
 done
 echo "clicks that came while drawing ahead ran: $(awk '$6 { n++ } END { print n + 0 }' "$work/phases") of $(wc -l < "$work/phases")"

@@ -501,6 +501,22 @@ TextSpec twoLetterField() {
   return spec;
 }
 
+// A field's text longer than its box is cut at the box, however its mask is composited.
+TEST_F(RendererTest, AnInputFieldsTextStaysInsideItsBox) {
+  TextSpec spec = twoLetterField();
+  spec.value = "a text far too long for the box it is typed in";
+  text(top(), spec);
+  render();
+  int inside = 0, outside = 0;
+  for (int y = 290; y < 350; ++y)
+    for (int x = 250; x < 1280; ++x) {
+      const bool ink = pixel(x, y).r < 128;
+      (x >= 300 && x < 500 ? inside : outside) += ink;
+    }
+  EXPECT_GT(inside, 100) << "the text is drawn";
+  EXPECT_EQ(outside, 0) << "and none of it beyond the box";
+}
+
 TEST_F(RendererTest, AFocusedInputFieldShowsACaretAndNoFocusRectangle) {
   TextSpec spec = twoLetterField();
   spec.boxStroke = rgb(80, 80, 80);
