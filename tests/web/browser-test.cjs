@@ -1,7 +1,8 @@
 // Drives the web page in Chromium through playwright-core: the page draws its intro, a real click
 // reaches the book, a read button starts a Web Audio source, and every replay script gives in the page
 // exactly what the native replay tool printed for it.
-// On a second page, the pictures of a small book are probed on the canvas pixel by pixel.
+// On further pages: the pictures of a small book are probed on the canvas pixel by pixel, and with
+// room for one decoded sound only, a word played again is fetched again.
 // Usage: node browser-test.cjs URL CASES_DIR PICTURES_URL
 //   (CASES_DIR holds NAME.txt scripts and NAME.native outputs; PICTURES_URL serves tests/web/pictures)
 'use strict';
@@ -173,6 +174,42 @@ async function checkEarlyFrame(browser, exitAt) {
   }
 }
 
+// With room for one decoded sound only, a word played again after another is fetched again.
+async function checkSoundBudget(browser) {
+  const page = await browser.newPage({ viewport: { width: 1024, height: 640 } });
+  const name = 'decoded sounds beyond the budget are let go and fetched again when played';
+  try {
+    await page.addInitScript(() => {
+      window.ebookKeptSoundBytes = 1;
+      window.started = [];
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        window.started.push(this.ebookPath);
+        return start.apply(this, args);
+      };
+    });
+    const fetched = [];
+    page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
+    await page.goto(url);
+    await page.evaluate(() => window.ebook.ready);
+    await until(page, 'the end of the intro', () => /frame=(\d+)\/\1 /.test(window.ebook.query('state root/IntroClip')));
+    await clickNode(page, 'root/IntroClip/play_btn');
+    await clickNode(page, 'root/UnitsArea/index/btn0');
+    const word = 'AllUn/un1/sounds/read10.mp3';
+    const playings = (p) => window.started.filter((s) => s === p).length;
+    for (const [button, sound, times] of [['read0', word, 1], ['read1', 'AllUn/un1/sounds/read11.mp3', 1], ['read0', word, 2]]) {
+      await clickNode(page, `${READ_PANEL}/${button}`);
+      await until(page, `${sound} started`, ([p, n]) => window.started.filter((s) => s === p).length >= n, 20000, [sound, times]);
+    }
+    const fetches = fetched.filter((f) => f.endsWith(word)).length;
+    report(name, fetches >= 2 ? null : `${word} fetched ${fetches} times, played ${await page.evaluate(playings, word)} times`);
+  } catch (e) {
+    report(name, e.message);
+  } finally {
+    await page.close();
+  }
+}
+
 function firstDifference(want, got) {
   const a = want.split('\n'), b = got.split('\n');
   for (let i = 0; i < Math.max(a.length, b.length); ++i)
@@ -297,6 +334,7 @@ async function main() {
     report('no script errors in the page', errors.length ? errors.join('; ') : null);
     await checkEarlyFrame(browser, exitAt);
     await checkPictures(browser);
+    await checkSoundBudget(browser);
   } finally {
     await browser.close();
   }

@@ -7,7 +7,10 @@
   const BOOK = 'book/';
   // Sounds longer than this are streamed by a media element rather than decoded whole first.
   const STREAM_BYTES = 1 << 20;
-  const KEPT_SOUNDS = 64;
+  // Decoded sounds kept for playing again, by their decoded size (a minute of narration decodes to
+  // about 20 MB); the sounds used longest ago go first. A school's copy of the page may set
+  // window.ebookKeptSoundBytes lower, in a script ahead of this one, for machines with little memory.
+  const KEPT_SOUND_BYTES = window.ebookKeptSoundBytes ?? 24 << 20;
   // A running audio context renders silence all the while: it is suspended this long after the last
   // sound, and woken by the pointer ahead of the click that may want a sound.
   const AUDIO_REST_MS = 5000;
@@ -190,7 +193,8 @@
   // ---- Sound: a channel per play, started as soon as its bytes are decoded.
   const sound = {
     context: null,
-    buffers: new Map(),  // path -> Promise of AudioBuffer
+    buffers: new Map(),  // path -> { decoded: Promise of AudioBuffer, bytes }, the last used last
+    keptBytes: 0,
     channels: new Map(), // channel -> { source, element }
     unlocked: false,
     restTimer: 0,
@@ -218,17 +222,37 @@
       }, AUDIO_REST_MS);
     },
     buffer(path) {
-      let b = this.buffers.get(path);
-      if (!b) {
-        b = fetch(BOOK + path).then((r) => {
-          if (!r.ok) throw new Error(`${path}: ${r.status}`);
-          return r.arrayBuffer();
-        }).then((bytes) => this.audio().decodeAudioData(bytes));
-        b.catch(() => this.buffers.delete(path));
-        if (this.buffers.size >= KEPT_SOUNDS) this.buffers.delete(this.buffers.keys().next().value);
-        this.buffers.set(path, b);
+      let kept = this.buffers.get(path);
+      if (kept) {
+        this.buffers.delete(path);
+        this.buffers.set(path, kept);
+        return kept.decoded;
       }
-      return b;
+      kept = { bytes: 0 };
+      kept.decoded = fetch(BOOK + path).then((r) => {
+        if (!r.ok) throw new Error(`${path}: ${r.status}`);
+        return r.arrayBuffer();
+      }).then((bytes) => this.audio().decodeAudioData(bytes));
+      kept.decoded.then((buffer) => {
+        if (this.buffers.get(path) !== kept) return;
+        kept.bytes = buffer.length * buffer.numberOfChannels * Float32Array.BYTES_PER_ELEMENT;
+        this.keptBytes += kept.bytes;
+        this.keepWithinBudget(path);
+      }, () => this.forget(path, kept));
+      this.buffers.set(path, kept);
+      return kept.decoded;
+    },
+    forget(path, kept) {
+      if (this.buffers.get(path) !== kept) return;
+      this.buffers.delete(path);
+      this.keptBytes -= kept.bytes;
+    },
+    // The sound just decoded stays even alone over the budget: it is about to be played.
+    keepWithinBudget(newest) {
+      for (const [path, kept] of this.buffers) {
+        if (this.keptBytes <= KEPT_SOUND_BYTES || path === newest) break;
+        if (kept.bytes > 0) this.forget(path, kept);  // one still decoding is on its way to be played
+      }
     },
     ended(channel) {
       if (!this.channels.delete(channel)) return;
