@@ -96,10 +96,10 @@ void DesktopWindow::run(void (*firstFrame)()) {
     double due = stage_->nextDueIn();
     if (const double sharpen = renderer_->sharpenDueIn(); sharpen >= 0) due = due < 0 ? sharpen : std::min(due, sharpen);
     // The screen has settled: what the pupil may go to next is drawn ahead while no input waits,
-    // then the memory freed is handed back, and nothing more runs until the next event.
+    // then what no screen uses is let go of, and nothing more runs until the next event.
     if (due < 0 && drewSinceIdle_ && prepareAhead()) {
       drewSinceIdle_ = false;
-      returnFreeMemory();
+      returnUnusedMemory(stage_->book().library);
       traceStep("settled");
     }
     const int got = due < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(std::ceil(due)));

@@ -7,12 +7,25 @@
 #include <malloc.h>
 #endif
 
+#include "platform/ClipClass.hpp"
+
 namespace ebook {
+
+namespace {
+// Classes kept read beyond those shown: a few pages' worth, so that the pages next, back and the tabs
+// reach are not read again at the turn.
+constexpr std::size_t kUnheldClassBytes = std::size_t(512) << 10;
+}  // namespace
 
 void returnFreeMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
+}
+
+void returnUnusedMemory(const ClipLibrary& library) {
+  library.letGo(kUnheldClassBytes);
+  returnFreeMemory();
 }
 
 }  // namespace ebook

@@ -19,6 +19,8 @@ class Clip : public Node {
   Clip* asClip() override { return this; }
   const std::string& className() const override { return cls_->name; }
   const ClipClass& clipClass() const { return *cls_; }
+  // Keeps the clip's class read while the clip lives, for a class the library may let go of.
+  void holdClass(std::shared_ptr<const ClipClass> cls) { held_ = std::move(cls); }
 
   int currentFrame() const { return frame_; }
   int totalFrames() const { return cls_->frames; }
@@ -67,6 +69,7 @@ class Clip : public Node {
   std::shared_ptr<Node> buildChild(const Placement& placement, Entry& entry);
 
   const ClipClass* cls_;
+  std::shared_ptr<const ClipClass> held_;  // cls_, when the library may let go of it
   const Palette* palette_;
   int frame_ = 0;  // 0 until frame 1 has been entered
   bool playing_ = false;

@@ -1,5 +1,9 @@
 #include "platform/ClipClass.hpp"
 
+#include <algorithm>
+
+#include "platform/ClassFootprint.hpp"
+
 namespace ebook {
 
 std::optional<int> ClipClass::frameOfLabel(const std::string& label) const {
@@ -20,19 +24,55 @@ const KindParam* ClipClass::param(std::string_view name) const {
   return nullptr;
 }
 
-const ClipClass* ClipLibrary::find(const std::string& name) const {
-  const auto known = [&]() -> const ClipClass* {
+const ClipClass* ClipLibrary::find(const std::string& name) const { return found(name).get(); }
+
+std::shared_ptr<const ClipClass> ClipLibrary::hold(const std::string& name) const { return found(name); }
+
+std::shared_ptr<const ClipClass> ClipLibrary::found(const std::string& name) const {
+  const auto known = [&]() -> std::shared_ptr<const ClipClass> {
     auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : it->second.get();
+    return it == classes_.end() ? nullptr : it->second;
   };
   if (sources_.empty()) return known();
   const std::lock_guard guard(*lock_.mutex);
-  if (const ClipClass* cls = known()) return cls;
   const Place at = placeOf(name);
-  if (!at.found || stateOf(at) != State::Unread) return nullptr;
-  readWithFirstFrame(at);
-  judgeWaiting();
+  if (at.found && stateOf(at) == State::Unread) {
+    readWithFirstFrame(at);
+    judgeWaiting();
+  }
+  if (at.found && stateOf(at) == State::Read) sources_[at.source].lastFound[at.index] = ++finds_;
   return known();
+}
+
+std::size_t ClipLibrary::letGo(std::size_t keepBytes) const {
+  const std::lock_guard guard(*lock_.mutex);
+  struct Unheld {
+    Place at;
+    std::map<std::string, std::shared_ptr<const ClipClass>>::iterator cls;
+  };
+  std::vector<Unheld> unheld;
+  for (std::size_t s = 0; s < sources_.size(); ++s)
+    for (std::size_t i = 0; i < sources_[s].states.size(); ++i) {
+      if (sources_[s].states[i] != State::Read) continue;
+      const auto it = classes_.find(sources_[s].classes->name(i));
+      if (it != classes_.end() && it->second.use_count() == 1) unheld.push_back({{s, i, true}, it});
+    }
+  const auto lastFound = [&](const Unheld& u) { return sources_[u.at.source].lastFound[u.at.index]; };
+  std::sort(unheld.begin(), unheld.end(), [&](const Unheld& a, const Unheld& b) { return lastFound(a) > lastFound(b); });
+  std::size_t kept = 0, gone = 0;
+  bool room = true;  // once a class does not fit, none found before it is kept either
+  for (const Unheld& u : unheld) {
+    const std::size_t bytes = sources_[u.at.source].footprints[u.at.index];
+    room = room && kept + bytes <= keepBytes;
+    if (room) {
+      kept += bytes;
+      continue;
+    }
+    gone += bytes;
+    classes_.erase(u.cls);
+    stateOf(u.at) = State::Unread;
+  }
+  return gone;
 }
 
 bool ClipLibrary::contains(const std::string& name) const {
@@ -79,7 +119,8 @@ bool ClipLibrary::addSource(std::shared_ptr<const ClassSource> source) {
   for (std::size_t i = 0; i < source->size(); ++i)
     if (taken(source->name(i))) return false;
   const std::size_t n = source->size();
-  sources_.push_back({std::move(source), std::vector<State>(n, State::Unread)});
+  sources_.push_back({std::move(source), std::vector<State>(n, State::Unread), std::vector<std::uint64_t>(n),
+                      std::vector<std::size_t>(n)});
   return true;
 }
 
@@ -169,6 +210,7 @@ std::shared_ptr<const ClipClass> ClipLibrary::readOne(Place at) const {
     source.refused(source.name(at.index));
     return nullptr;
   }
+  sources_[at.source].footprints[at.index] = classFootprint(*cls);
   return std::make_shared<const ClipClass>(std::move(*cls));
 }
 

@@ -127,10 +127,17 @@ struct BookInfo {
 // Every class of a book, by name. Classes may come from a source that is read a class at a time:
 // such a class is read when it is first found, together with every class of its first frame (a clip
 // builds its first frame when it is made), and a class that closes a loop of first frames, or that the
-// source refuses, is left out. Safe to use from several threads.
+// source refuses, is left out. A class read from a source may be let go again once nothing holds it
+// (see letGo) and is then read again when next found. Safe to use from several threads.
 class ClipLibrary {
  public:
+  // The class, valid until the next letGo() unless held.
   const ClipClass* find(const std::string& name) const;
+  // The class, kept read as long as the pointer lives.
+  std::shared_ptr<const ClipClass> hold(const std::string& name) const;
+  // Lets go of the classes read from sources that nothing holds, but for the ones found last whose
+  // footprints (classFootprint) add up to at most `keepBytes`. Returns the bytes let go.
+  std::size_t letGo(std::size_t keepBytes) const;
   // Whether the library holds `name`, without reading it.
   bool contains(const std::string& name) const;
   bool add(ClipClass cls);  // false when the name is taken
@@ -153,6 +160,8 @@ class ClipLibrary {
   struct Source {
     std::shared_ptr<const ClassSource> classes;
     std::vector<State> states;
+    std::vector<std::uint64_t> lastFound;  // by the library's count of finds
+    std::vector<std::size_t> footprints;   // of the classes read
   };
   struct Place {
     std::size_t source = 0;
@@ -175,6 +184,7 @@ class ClipLibrary {
   const ClassSource& sourceOf(Place at) const { return *sources_[at.source].classes; }
   void readWithFirstFrame(Place start) const;
   std::shared_ptr<const ClipClass> readOne(Place at) const;
+  std::shared_ptr<const ClipClass> found(const std::string& name) const;
   void refuse(Place at, const std::shared_ptr<const ClipClass>& cls) const;
   void judgeWaiting() const;
 
@@ -183,6 +193,7 @@ class ClipLibrary {
   mutable std::vector<std::shared_ptr<const ClipClass>> refused_;  // still pointed at, perhaps
   mutable std::vector<std::pair<Place, std::shared_ptr<const ClipClass>>> waiting_;  // read, not yet judged
   mutable int judging_ = 0;
+  mutable std::uint64_t finds_ = 0;
   mutable Lock lock_;
 };
 

@@ -32,10 +32,12 @@ std::shared_ptr<Clip> Stage::create(const std::string& className) { return Clip:
 
 std::shared_ptr<Clip> Stage::instantiate(const std::string& className) {
   if (classWatcher_) classWatcher_(className);
-  const ClipClass* cls = book_.library.find(className);
+  std::shared_ptr<const ClipClass> cls = book_.library.hold(className);
   if (!cls || nodeCount_ >= kMaxNodes) return nullptr;
   std::shared_ptr<Clip> clip = registry_.create(*this, *cls);
-  return clip ? clip : std::make_shared<Clip>(*this, *cls);
+  if (!clip) clip = std::make_shared<Clip>(*this, *cls);
+  clip->holdClass(std::move(cls));
+  return clip;
 }
 
 Rect Stage::measure(const TextSpec& spec) const { return measurer_ ? measurer_(spec) : estimateTextBox(spec); }

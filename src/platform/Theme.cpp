@@ -31,7 +31,7 @@ Palettes::Palettes(const std::vector<ThemeColor>& theme) {
 const Palette* Palettes::inside(const Palette* outer, const ClipClass& cls) {
   if (!outer) outer = &book_;
   if (cls.theme.empty()) return outer;
-  auto& made = made_[{outer, &cls}];
+  auto& made = made_[{outer, cls.name}];
   if (!made) {
     made = std::make_unique<Palette>(*outer);
     for (const ThemeOverride& o : cls.theme)

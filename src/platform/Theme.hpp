@@ -41,7 +41,8 @@ bool applyPalette(const Palette& palette, Color& color);
 bool applyPalette(const Palette& palette, std::optional<Color>& color);
 
 // The palettes of one stage: the book's own, and one per (enclosing palette, class with a theme), made
-// once and shared by every clip of that class there.
+// once and shared by every clip of that class there. Kept by the class's name: a class let go of and
+// read again is another object.
 class Palettes {
  public:
   explicit Palettes(const std::vector<ThemeColor>& theme);
@@ -50,7 +51,7 @@ class Palettes {
 
  private:
   Palette book_;
-  std::map<std::pair<const Palette*, const ClipClass*>, std::unique_ptr<Palette>> made_;
+  std::map<std::pair<const Palette*, std::string>, std::unique_ptr<Palette>> made_;
 };
 
 }  // namespace ebook
