@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include "desktop/HeldFonts.hpp"
 #include "platform/ClipClass.hpp"
 
 namespace ebook {
@@ -25,6 +26,7 @@ void returnFreeMemory() {
 
 void returnUnusedMemory(const ClipLibrary& library) {
   library.letGo(kUnheldClassBytes);
+  dropUnheldFonts();
   returnFreeMemory();
 }
 

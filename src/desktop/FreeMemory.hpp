@@ -10,7 +10,8 @@ class ClipLibrary;
 void returnFreeMemory();
 
 // On a settled screen: lets go of the book's classes that no clip holds, but for the last found (the
-// pages the pupil may go to next, just drawn ahead, among them), then returns the freed memory.
+// pages the pupil may go to next, just drawn ahead, among them), and of the scaled fonts no kept
+// text layout holds, then returns the freed memory.
 void returnUnusedMemory(const ClipLibrary& library);
 
 }  // namespace ebook

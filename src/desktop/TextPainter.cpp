@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "desktop/HeldFonts.hpp"
 #include "desktop/LeastRecent.hpp"
 #include "desktop/PixelBoxes.hpp"
 #include "desktop/PixelCanvas.hpp"
@@ -17,8 +18,11 @@
 namespace ebook {
 
 namespace {
-// Layouts of the last screens shown; older ones are made again when needed.
-constexpr std::size_t kLayoutLimit = 512;
+// Layouts of the last screens shown (the busiest screen with the pages drawn ahead takes about
+// 300 kB, some 260 layouts); older ones are made again when needed.
+constexpr std::size_t kLayoutBudget = std::size_t(512) << 10;
+// Texts drawn once, kept to know the second sight.
+constexpr std::size_t kSeenOnceLimit = 512;
 constexpr double kStepsPerOctave = 4;
 constexpr double kMaxSteps = 3 * kStepsPerOctave;  // moving texts are rasterised at 8x at most
 constexpr double kMinStretch = 1.0 / 64;
@@ -57,6 +61,10 @@ double stretchedMaskScale(const cairo_matrix_t& m) {
 
 std::size_t byteIndex(const std::string& s, std::size_t codePoint) { return utf8::byteOffset(s, codePoint); }
 
+// About what a layout holds on the heap, measured on the book's texts with the C library's counters:
+// Pango's lines, items and glyphs, some 30 bytes a character, and its key.
+std::size_t layoutBytes(const TextSpec& spec, const std::string& key) { return 512 + 32 * spec.value.size() + key.size(); }
+
 template <class T>
 void appendBytes(std::string& out, const T& v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -68,6 +76,8 @@ struct TextPainter::Layout {
   Rect logical;  // in layout space
   Rect ink;
   std::uint64_t lastUse = 0;
+  std::size_t bytes = 0;
+  mutable HeldFonts fonts;  // its glyphs' fonts, at the scales its masks were made
   ~Layout() {
     if (layout) g_object_unref(layout);
   }
@@ -165,6 +175,8 @@ TextPainter::Layout& TextPainter::layout(const TextSpec& spec) {
     slot->layout = l;
     slot->ink = fromPango(ink);
     slot->logical = fromPango(logical);
+    slot->bytes = layoutBytes(spec, key);
+    layoutBytes_ += slot->bytes;
   }
   slot->lastUse = frame_;
   return *slot;
@@ -331,6 +343,7 @@ void TextPainter::drawTurned(cairo_t* cr, const Layout& l, Point at, const cairo
     cairo_transform(c, &m);
     cairo_move_to(c, at.x, at.y);
     pango_cairo_show_layout(c, l.layout);
+    l.fonts.hold(c, l.layout);
   });
 }
 
@@ -375,6 +388,7 @@ std::unique_ptr<TextPainter::Mask> TextPainter::makeMask(const Layout& l, double
   } else {
     pango_cairo_show_layout(m, l.layout);
   }
+  l.fonts.hold(m, l.layout);
   cairo_destroy(m);
   k->bytes = std::size_t(cairo_image_surface_get_stride(k->surface)) * std::size_t(area.height);
   return k;
@@ -423,10 +437,9 @@ void TextPainter::drawSelection(cairo_t* cr, const TextSpec& spec, const Layout&
 }
 
 void TextPainter::endFrame() {
-  if (seenOnce_.size() > kLayoutLimit) seenOnce_.clear();
+  if (seenOnce_.size() > kSeenOnceLimit) seenOnce_.clear();
   trimToBudget(masks_, frame_, maskBytes_, maskBudget_);
-  if (layouts_.size() > kLayoutLimit)
-    dropLeastRecent(layouts_, frame_, [this] { return layouts_.size() <= kLayoutLimit * 3 / 4; }, [](const Layout&) {});
+  trimToBudget(layouts_, frame_, layoutBytes_, kLayoutBudget);
   ++frame_;
 }
 

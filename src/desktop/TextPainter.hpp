@@ -86,6 +86,7 @@ class TextPainter {
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
   std::unordered_set<std::string> seenOnce_;  // drawn once, the mask not kept
   std::size_t maskBytes_ = 0;
+  std::size_t layoutBytes_ = 0;
   mutable std::size_t masksMade_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;
   std::uint64_t frame_ = 0;
