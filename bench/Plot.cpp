@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   cairo_move_to(cr, kLeft, yOf(goal));
   cairo_line_to(cr, kWidth - kRight, yOf(goal));
   cairo_stroke(cr);
-  text(cr, kWidth - kRight - 90, yOf(goal) - 6, "goal " + std::string(argv[3]) + " ms", 13);
+  // Beside the legend, not on the line, where the bars would cover it.
+  text(cr, kWidth - kRight - 170, kHeight - 15, "red line: the goal, " + std::string(argv[3]) + " ms", 13);
   cairo_set_source_rgb(cr, 0, 0, 0);
   text(cr, kLeft, 30, argv[2], 18);
   text(cr, kLeft, kHeight - 15, "each bar: one click on next, in walking order (unit.page)", 13);
