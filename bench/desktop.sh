@@ -22,15 +22,6 @@ bench_tools "$build" "$build/src/app/ebook" "$build/bench/libbench_unbuffered_so
 source "$here/../scripts/virtual-screen.sh"
 
 # Books beside a copy of the e-book: the sample with its media made, and with its classes copied.
-make_book() {  # make_book DIR COPIES
-  cp -r "$here/../book" "$1"
-  for n in $(seq 2 "$2"); do
-    for f in "$1"/clips/*.yaml; do
-      case "$f" in *_copy*) continue ;; esac
-      sed "s/^class: \(.*\)$/class: \1_copy$n/" "$f" > "${f%.yaml}_copy$n.yaml"
-    done
-  done
-}
 make_book "$work/book1" 1
 "$build/src/app/ebook-media" "$work/book1" > "$work/media.log" 2>&1 || { echo "the media could not be made"; cat "$work/media.log"; exit 1; }
 make_book "$work/book2" 2

@@ -19,16 +19,6 @@ source "$here/session.sh"
 bench_tools "$build" "$build/bench/bench_first_frame" "$before/bench/bench_first_frame" "$build/src/app/ebook" taskset
 source "$here/../scripts/virtual-screen.sh"
 
-make_book() {  # make_book DIR COPIES
-  cp -r "$here/../book" "$1"
-  for n in $(seq 2 "$2"); do
-    for f in "$1"/clips/*.yaml; do
-      case "$f" in *_copy*) continue ;; esac
-      sed "s/^class: \(.*\)$/class: \1_copy$n/" "$f" > "${f%.yaml}_copy$n.yaml"
-    done
-  done
-}
-
 pupil_account
 chmod 755 "$work"
 for c in $copies_list; do

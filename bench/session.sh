@@ -1,4 +1,5 @@
-# What the scripts that drive the real e-book under Xvfb share (desktop.sh, memory.sh, paired-turns.sh).
+# What the scripts that drive the real e-book under Xvfb share (desktop.sh, memory.sh, paired-turns.sh,
+# paired-starts.sh).
 # Sourced before scripts/virtual-screen.sh (whose scratch folder is made only once the tools are
 # found); locate_units needs that script, and ask and what uses it need bench_screen_client started as
 # the coprocess CLIENT.
@@ -13,6 +14,19 @@ bench_tools() {  # bench_tools BUILD_DIR [TOOL...]
   local tool
   for tool in Xvfb "$1/bench/bench_screen_client" "$1/bench/bench_stage_points" "$1/src/app/ebook-media" "${@:2}"; do
     command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
+  done
+}
+
+# The sample book copied to DIR with every class of every clips file copied COPIES times in all, under
+# new names (never shown, all loaded).
+readonly SAMPLE_BOOK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../book" && pwd)
+make_book() {  # make_book DIR COPIES
+  cp -r "$SAMPLE_BOOK" "$1"
+  for n in $(seq 2 "$2"); do
+    for f in "$1"/clips/*.yaml; do
+      case "$f" in *_copy*) continue ;; esac
+      sed "s/^class: \(.*\)$/class: \1_copy$n/" "$f" > "${f%.yaml}_copy$n.yaml"
+    done
   done
 }
 
