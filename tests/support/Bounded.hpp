@@ -21,14 +21,23 @@ namespace ebook::test {
 struct BoundedRun {
   bool finished = false;  // false: still running at the deadline (a hang), or it crashed
   std::string output;     // what the work returned
-  long peakRssKb = 0;     // the child's peak resident memory when it finished
+  long peakRssKb = 0;     // how far the child's peak resident memory rose above its size at the fork
 };
 
-inline long peakRssKb() {
+inline long statusKb(const std::string& field) {
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return 0;
+}
+
+inline long peakRssKb() { return statusKb("VmHWM:"); }
+
+// The peak is restarted at the current size, so that what the test process grew to before the fork
+// does not count against the work.
+inline long restartPeakRss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return statusKb("VmRSS:");
 }
 
 // Runs `work` in a forked child so that a hang or a crash fails the test instead of the test run: the
@@ -39,8 +48,9 @@ inline BoundedRun runBounded(const std::function<std::string()>& work, std::chro
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
+    const long atFork = restartPeakRss();
     std::string out = work();
-    out += "\n@rss " + std::to_string(peakRssKb());
+    out += "\n@rss " + std::to_string(peakRssKb() - atFork);
     for (std::size_t done = 0; done < out.size();) {
       const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
       if (n <= 0) break;
