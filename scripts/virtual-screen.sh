@@ -1,6 +1,8 @@
 # Sourced by the scripts that run the real e-book in a virtual X server. Gives a scratch folder
 # `$work`, removed at exit together with the programs whose ids are in `xvfb_pid` and `book_pid`, and:
-#   start_xvfb W H          starts Xvfb at W x H and exports DISPLAY; fails when it does not come up
+#   start_xvfb W H          starts Xvfb at W x H and exports DISPLAY; fails when it does not come up;
+#                           XVFB_OPTIONS adds options (such as "-extension MIT-SHM", a server without
+#                           shared memory)
 #   stage_to_screen X Y     the screen pixel of a stage point, the 1280 x 720 stage fitted to the screen
 #   require_tools TOOL...   exits 77 (a skipped test) when one of them is not installed
 #   await_window            waits for the e-book's ($book_pid) first visible window and puts its id in
@@ -21,7 +23,8 @@ trap cleanup EXIT
 
 start_xvfb() {
   screen_w=$1 screen_h=$2
-  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # shellcheck disable=SC2086  # the options are words
+  Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp ${XVFB_OPTIONS:-} 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || return 1
