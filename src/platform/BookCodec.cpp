@@ -179,7 +179,7 @@ class Writer {
     std::visit([&](auto& alternative) { field(alternative); }, v);
   }
   void field(SourcePos& p) {
-    write(files_.numberOf(p.file));
+    write(files_.numberOf(p.file.str()));
     field(p.line), field(p.column);
   }
   template <Visitable<Writer> T>
@@ -198,7 +198,7 @@ class Writer {
 // a default value and ok() stays false, so a damaged form is dropped whole.
 class Reader {
  public:
-  Reader(std::string_view in, const std::vector<std::string>& files) : in_(in), files_(files) {}
+  Reader(std::string_view in, const std::vector<FileName>& files) : in_(in), files_(files) {}
   bool ok() const { return ok_; }
   bool atEnd() const { return at_ == in_.size(); }
   std::size_t left() const { return in_.size() - at_; }
@@ -228,6 +228,11 @@ class Reader {
   void field(std::string& s) {
     const std::uint32_t n = count();
     if (take(n)) s.assign(in_.data() + at_ - n, n);
+  }
+  void field(FileName& name) {
+    std::string s;
+    field(s);
+    name = FileName(std::move(s));
   }
   template <class T>
   void field(std::optional<T>& v) {
@@ -297,7 +302,7 @@ class Reader {
   std::string_view in_;
   std::size_t at_ = 0;
   bool ok_ = true;
-  const std::vector<std::string>& files_;
+  const std::vector<FileName>& files_;
 };
 
 // Walks the types (on default values) and hashes what each field is: its kind, size and, for an enum,
@@ -364,7 +369,7 @@ class Signer {
 
 void BookCodec::write(const Book& book, std::string& out) {
   FileTable files;
-  files.numberOf(book.infoPos.file);
+  files.numberOf(book.infoPos.file.str());
   std::string classes;
   std::vector<Entry> entries;
   for (const auto& [name, cls] : book.library.all()) {
@@ -394,7 +399,7 @@ std::optional<std::uint64_t> BookCodec::headLength(std::string_view prefix) {
 
 std::optional<BookCodec::Head> BookCodec::readHead(std::string_view bytes, std::uint64_t classBytes) {
   Head head;
-  const std::vector<std::string> none;
+  const std::vector<FileName> none;
   Reader names(bytes, none);
   names.field(head.files);
   if (!names.ok()) return std::nullopt;
@@ -411,7 +416,7 @@ std::optional<BookCodec::Head> BookCodec::readHead(std::string_view bytes, std::
   return head;
 }
 
-std::optional<ClipClass> BookCodec::readClass(std::string_view bytes, const std::vector<std::string>& files) {
+std::optional<ClipClass> BookCodec::readClass(std::string_view bytes, const std::vector<FileName>& files) {
   Reader r(bytes, files);
   ClipClass cls;
   r(cls);

@@ -26,7 +26,7 @@ class BookCodec {
   struct Head {
     BookInfo info;
     SourcePos infoPos;
-    std::vector<std::string> files;
+    std::vector<FileName> files;  // each shared by the positions read from the form
     std::vector<Entry> classes;  // in name order, each class's bytes right after the one before
   };
   static constexpr std::size_t kHeadLengthBytes = 8;
@@ -38,7 +38,7 @@ class BookCodec {
   // The head, when its bytes are whole and its classes fill exactly the `classBytes` that follow it.
   static std::optional<Head> readHead(std::string_view head, std::uint64_t classBytes);
   // One class's bytes, whose positions name `files`.
-  static std::optional<ClipClass> readClass(std::string_view bytes, const std::vector<std::string>& files);
+  static std::optional<ClipClass> readClass(std::string_view bytes, const std::vector<FileName>& files);
   // Changes with any field's type, order or presence, so a form written by another build is not read
   // as this one's.
   static std::uint64_t layoutSignature();

@@ -14,6 +14,7 @@
 #include "platform/ErrorLine.hpp"
 #include "platform/FirstFrameCycles.hpp"
 #include "platform/SafeFile.hpp"
+#include "platform/SourceHash.hpp"
 #include "platform/WorkThreads.hpp"
 #include "platform/YamlDocument.hpp"
 #include "platform/YamlReader.hpp"
@@ -33,10 +34,11 @@ struct BookHead {
   BookInfo info;
   SourcePos infoPos;
   SourcePos rootPos;
+  std::uint64_t bytesHash = 0;  // of book.yaml's bytes
 };
 
 void fileError(const std::string& fileName, const std::string& message, std::vector<std::string>& errors) {
-  errors.push_back(SourcePos{fileName, 1, 1}.str() + ": " + message);
+  errors.push_back(SourcePos::at(fileName, 1, 1) + ": " + message);
 }
 
 std::optional<std::string> readFile(const fs::path& root, const std::string& fileName, const LoadLimits& limits,
@@ -130,6 +132,7 @@ std::optional<BookHead> loadHead(const fs::path& dir, const LoadLimits& limits, 
   for (std::size_t i = 1; i < doc.roots().size(); ++i)
     in.error(doc.node(doc.roots()[i]), "book.yaml holds one document only");
   BookHead head;
+  head.bytesHash = hashOf(*text);
   readHead(in, doc.node(doc.roots()[0]), head);
   in.moveErrorsTo(errors);
   errors.insert(errors.end(), syntaxErrors.begin(), syntaxErrors.end());
@@ -161,6 +164,7 @@ struct ParsedFile {
   // Where the parse stopped on a syntax or limit error: the classes after it are unknown.
   std::optional<SourcePos> stoppedAt;
   std::vector<std::string> meant;  // names after `class:` at the start of a line: what the file means to define
+  std::uint64_t bytesHash = 0;     // of the bytes read
 };
 
 // A line `class: NAME` (the usual form of a class document's first key), read from the text itself so
@@ -193,8 +197,9 @@ void validateAlone(ParsedFile& file, const BookInfo& info, const LoadLimits& lim
   file.textBytes = validator.textBytes();
 }
 
+// `doc` is the reading thread's own, read again for each file.
 ParsedFile parseFile(std::string_view text, const std::string& fileName, const LoadLimits& limits,
-                     const std::vector<ThemeColor>& theme, YamlDocument::Budget* book = nullptr) {
+                     const std::vector<ThemeColor>& theme, YamlDocument& doc, YamlDocument::Budget* book = nullptr) {
   ParsedFile out;
   if (text.size() > limits.maxFileBytes) {
     fileError(fileName, "the file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes", out.errors);
@@ -203,7 +208,7 @@ ParsedFile parseFile(std::string_view text, const std::string& fileName, const L
   }
   // Syntax and limit errors stop the parse, so they stand after everything read before them.
   std::vector<std::string> syntaxErrors;
-  const YamlDocument doc = YamlDocument::parse(text, fileName, limits, syntaxErrors, book);
+  doc.reparse(text, fileName, limits, syntaxErrors, book);
   YamlReader in(doc, fileName);
   in.useTheme(theme);
   in.keepAtMost(limits.maxErrors + 1);
@@ -216,7 +221,7 @@ ParsedFile parseFile(std::string_view text, const std::string& fileName, const L
   in.moveErrorsTo(out.errors);
   if (doc.stoppedAtLine()) {
     out.meant = classNamesIn(text);
-    out.stoppedAt = SourcePos{fileName, doc.stoppedAtLine(), 1};
+    out.stoppedAt = SourcePos{FileName(fileName), doc.stoppedAtLine(), 1};
   }
   out.errors.insert(out.errors.end(), syntaxErrors.begin(), syntaxErrors.end());
   return out;
@@ -277,22 +282,25 @@ std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::
     const std::lock_guard guard(adding);
     for (done[i] = true; added < files.size() && done[added]; ++added) addClasses(parsed[added], library, errors);
   };
-  const auto read = [&](std::size_t i) {
+  const std::size_t threads = workThreadCount();
+  std::vector<YamlDocument> docs(threads);
+  const auto read = [&](std::size_t worker, std::size_t i) {
     if (parsed[i].unread) return;
     if (found > limits.maxErrors) {
       parsed[i].unread = true;
       return;
     }
     if (const auto text = opened[i].read(limits.maxFileBytes)) {
-      parsed[i] = parseFile(*text, files[i], limits, theme, &budget);
+      parsed[i] = parseFile(*text, files[i], limits, theme, docs[worker], &budget);
+      parsed[i].bytesHash = hashOf(*text);
       if (head) validateAlone(parsed[i], head->info, limits);
     } else {
       fileError(files[i], opened[i].problem(limits.maxFileBytes), parsed[i].errors), parsed[i].unread = true;
     }
     found += parsed[i].errors.size() + parsed[i].unkept;
   };
-  runOnThreads(files.size(), workThreadCount(), [&](std::size_t i) {
-    read(i);
+  runOnWorkers(files.size(), threads, [&](std::size_t worker, std::size_t i) {
+    read(worker, i);
     addReady(i);
   });
   return parsed;
@@ -323,8 +331,18 @@ void noteUnloaded(const ParsedFile& file, const ClipLibrary& library, std::map<s
   if (!file.stoppedAt) return;
   for (const std::string& name : file.meant)
     if (!library.find(name))
-      unloaded.try_emplace(name, "not loaded because of the error at " + file.stoppedAt->file + ":" +
+      unloaded.try_emplace(name, "not loaded because of the error at " + file.stoppedAt->file.str() + ":" +
                                      std::to_string(file.stoppedAt->line));
+}
+
+// The SourceHash of the bytes a book was loaded from, every file of it read.
+std::optional<std::uint64_t> sourceHashOf(const fs::path& root, const BookHead& head,
+                                          const std::vector<std::string>& names, const std::vector<ParsedFile>& files) {
+  const auto where = realFolder(root);
+  if (!where) return std::nullopt;
+  SourceHash hash(where->string(), head.bytesHash);
+  for (std::size_t i = 0; i < names.size(); ++i) hash.addFile(names[i], files[i].bytesHash);
+  return hash.value();
 }
 
 // Shows the first maxErrors lines and counts the rest in one last line.
@@ -352,7 +370,8 @@ std::vector<std::string> clipFiles(const fs::path& dir) {
 
 void parseClips(const std::string& text, const std::string& fileName, ClipLibrary& library,
                 std::vector<std::string>& errors, const LoadLimits& limits, const std::vector<ThemeColor>& theme) {
-  ParsedFile file = parseFile(text, fileName, limits, theme);
+  YamlDocument doc;
+  ParsedFile file = parseFile(text, fileName, limits, theme, doc);
   addClasses(file, library, errors);
 }
 
@@ -400,7 +419,8 @@ LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const Loa
   ClipLibrary library;
   bool allKnown = true;  // every clips file was read to its end
   std::size_t unkept = 0;
-  std::vector<ParsedFile> files = parseFiles(root, clipFiles(root), headBytes, limits, head, library, result.errors);
+  const std::vector<std::string> names = clipFiles(root);
+  std::vector<ParsedFile> files = parseFiles(root, names, headBytes, limits, head, library, result.errors);
   for (const ParsedFile& file : files) {
     allKnown = allKnown && !file.unread && !file.stoppedAt && !file.lostClasses;
     unkept += file.unkept;
@@ -417,7 +437,10 @@ LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const Loa
   // The validator's lines count only when nothing else was found.
   if (result.errors.empty() && head) {
     result.errors = validation(*head, library, files, limits);
-    if (result.errors.empty()) result.book = Book{dir, head->info, std::move(library), head->infoPos};
+    if (result.errors.empty()) {
+      result.book = Book{dir, head->info, std::move(library), head->infoPos};
+      result.sourceHash = sourceHashOf(root, *head, names, files);
+    }
   }
   capErrors(result.errors, unkept, limits);
   return result;

@@ -28,6 +28,8 @@ struct LoadResult {
   // Classes a clips file meant to define but did not, because of an error in it: the reason by name
   // ("not loaded because of the error at clips/a.yaml:5"). Uses of them give no lines of their own.
   std::map<std::string, std::string> unloaded;
+  // With the book: the SourceHash of the very bytes read, which a compiled form made of it carries.
+  std::optional<std::uint64_t> sourceHash;
 };
 
 // Loads `dir`/book.yaml and every `dir`/clips/*.yaml (in name order), and checks each class's kind and

@@ -28,7 +28,8 @@ std::size_t nodeOf() {
   return block(32 + sizeof(std::pair<const K, V>));
 }
 
-std::size_t heapOf(const SourcePos& p) { return heapOf(p.file); }
+// A place's file name is shared by every place of its file.
+std::size_t heapOf(const SourcePos&) { return 0; }
 
 std::size_t heapOf(const TextSpec& t) { return heapOf(t.value) + heapOf(t.style.font); }
 

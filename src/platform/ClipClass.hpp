@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ClassSource.hpp"
+#include "platform/FileName.hpp"
 #include "platform/Graphic.hpp"
 #include "platform/Theme.hpp"
 
@@ -18,10 +19,14 @@ namespace ebook {
 
 // Where an authored element was written, for `file:line:column` messages.
 struct SourcePos {
-  std::string file;
+  FileName file;
   int line = 0;
   int column = 0;
-  std::string str() const { return file + ":" + std::to_string(line) + ":" + std::to_string(column); }
+  std::string str() const { return at(file.str(), line, column); }
+  // `file:line:column`, the form every message about a place in the book starts with.
+  static std::string at(std::string_view file, int line, int column) {
+    return std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column);
+  }
   friend bool operator==(const SourcePos&, const SourcePos&) = default;
 };
 

@@ -14,8 +14,10 @@
 #include "platform/BookValidator.hpp"
 #include "platform/CacheFolder.hpp"
 #include "platform/CompiledClasses.hpp"
+#include "platform/ErrorLine.hpp"
 #include "platform/Hash.hpp"
 #include "platform/SafeFile.hpp"
+#include "platform/SourceHash.hpp"
 #include "platform/WorkThreads.hpp"
 
 namespace ebook {
@@ -115,21 +117,19 @@ std::optional<std::uint64_t> CompiledBook::sourceHash(const fs::path& dir) {
     const auto text = readBookFile(dir, names[i], limits.maxFileBytes);
     if (text.text) sources[i] = {true, text.text->size(), hashOf(*text.text)};
   });
-  Hash f;
-  // The book's own place is part of the hash: a form made for one folder is never taken for another.
-  f.add(where->string());
-  f.add(*head.text);
+  SourceHash hash(where->string(), hashOf(*head.text));
   std::size_t total = head.text->size();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    f.add(names[i]);
-    f.add(sources[i].read);
-    if (!sources[i].read) continue;
+    if (!sources[i].read) {
+      hash.addUnread(names[i]);
+      continue;
+    }
     // A book over the whole-book budget is the loader's to report; it is never kept compiled.
     total += sources[i].bytes;
     if (total > limits.maxBookBytes) return std::nullopt;
-    f.add(sources[i].hash);
+    hash.addFile(names[i], sources[i].hash);
   }
-  return f.value;
+  return hash.value();
 }
 
 std::string CompiledBook::encode(const Book& book, std::uint64_t sourceHash) {
@@ -188,8 +188,7 @@ std::optional<fs::path> CompiledBook::cacheFileFor(const fs::path& dir) {
 
 CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optional<fs::path>& cacheFile,
                                       const ClipRegistry& kinds, std::ostream& err) {
-  const auto hash = CompiledBook::sourceHash(dir);
-  if (!cacheFile || !hash) return {loadBookOrReport(dir, kinds, err), {}};
+  if (!cacheFile) return {loadBookOrReport(dir, kinds, err), {}};
   const fs::path form = *cacheFile;
   const CacheFolder folder(form.parent_path());
   folder.sweepStaleTemporaries();
@@ -199,10 +198,16 @@ CompiledLoad loadBookCompiledDeferred(const std::string& dir, const std::optiona
               << "' of the compiled book is damaged and left out; the next start reads the book's YAML\n";
     CacheFolder(form.parent_path()).remove(form.filename().string());
   };
-  if (auto book = CompiledBook::open(folder.open(name), *hash, dir, kinds, refused)) return {std::move(book), {}};
-  CompiledLoad load{loadBookOrReport(dir, kinds, err), {}};
-  if (load.book)
-    load.writeForm = [hash = *hash, form](const Book& book) {
+  // The sources are read to be hashed only when there is a form to judge by the hash; a load from
+  // YAML hashes the bytes it reads itself.
+  if (SafeFile file = folder.open(name); file.ok())
+    if (const auto hash = CompiledBook::sourceHash(dir))
+      if (auto book = CompiledBook::open(std::move(file), *hash, dir, kinds, refused)) return {std::move(book), {}};
+  LoadResult loaded = loadBook(dir, kinds);
+  for (const std::string& e : loaded.errors) writeErrorLine(err, e);
+  CompiledLoad load{std::move(loaded.book), {}};
+  if (load.book && loaded.sourceHash)
+    load.writeForm = [hash = *loaded.sourceHash, form](const Book& book) {
       CacheFolder(form.parent_path()).write(form.filename().string(), CompiledBook::encode(book, hash));
     };
   return load;

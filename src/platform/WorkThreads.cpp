@@ -27,9 +27,14 @@ std::size_t workThreadCount() {
 #endif
 
 void runOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work) {
+  runOnWorkers(count, threads, [&](std::size_t, std::size_t i) { work(i); });
+}
+
+void runOnWorkers(std::size_t count, std::size_t threads,
+                  const std::function<void(std::size_t worker, std::size_t i)>& work) {
   std::atomic<std::size_t> next{0};
-  const auto take = [&] {
-    for (std::size_t i = next++; i < count; i = next++) work(i);
+  const auto take = [&](std::size_t worker) {
+    for (std::size_t i = next++; i < count; i = next++) work(worker, i);
   };
   // Joined however the caller's share ends. (The web build's C++ library has no std::jthread.)
   struct Pool {
@@ -38,8 +43,8 @@ void runOnThreads(std::size_t count, std::size_t threads, const std::function<vo
       for (std::thread& thread : threads) thread.join();
     }
   } pool;
-  for (std::size_t t = 1; t < std::min(threads, count); ++t) pool.threads.emplace_back(take);
-  take();
+  for (std::size_t t = 1; t < std::min(threads, count); ++t) pool.threads.emplace_back(take, t);
+  take(0);
 }
 
 }  // namespace ebook

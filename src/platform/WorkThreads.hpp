@@ -15,4 +15,9 @@ std::size_t workThreadCount();
 // caller's among them); returns once every call has returned.
 void runOnThreads(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
 
+// runOnThreads that also tells each call which of the threads runs it, `worker` below `threads`, so
+// that each thread may keep what it reuses from call to call.
+void runOnWorkers(std::size_t count, std::size_t threads,
+                  const std::function<void(std::size_t worker, std::size_t i)>& work);
+
 }  // namespace ebook

@@ -174,7 +174,7 @@ class YamlDocument::Builder {
   // Every report ends the parse.
   void report(int line, int column, const std::string& message) {
     doc_.stoppedAtLine_ = line;
-    errors_.push_back(SourcePos{fileName_, line, column}.str() + ": " + message);
+    errors_.push_back(SourcePos::at(fileName_, line, column) + ": " + message);
   }
 
   YamlDocument& doc_;
@@ -199,14 +199,28 @@ bool YamlDocument::takeFromBudget(Budget* book, std::size_t nodes, const LoadLim
 
 YamlDocument YamlDocument::parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
                                  std::vector<std::string>& errors, Budget* book, Reader reader) {
+  YamlDocument doc;
+  doc.reparse(text, fileName, limits, errors, book, reader);
+  return doc;
+}
+
+void YamlDocument::reparse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
+                           std::vector<std::string>& errors, Budget* book, Reader reader) {
   // A file the fast reader does not take, or one with a mistake, is read by libyaml, whose messages
   // are the ones reported.
-  if (reader == Reader::Fast)
-    if (auto fast = YamlFastReader::read(text, limits); fast && takeFromBudget(book, fast->nodes_.size(), limits))
-      return std::move(*fast);
-  YamlDocument doc;
-  Builder(doc, text, fileName, limits, errors, book).run();
-  return doc;
+  if (reader == Reader::Fast && YamlFastReader::readInto(text, limits, *this) &&
+      takeFromBudget(book, nodes_.size(), limits))
+    return;
+  clear();
+  Builder(*this, text, fileName, limits, errors, book).run();
+}
+
+void YamlDocument::clear() {
+  nodes_.clear();
+  kids_.clear();
+  roots_.clear();
+  text_.clear();
+  stoppedAtLine_ = 0;
 }
 
 bool YamlDocument::sameTrees(const YamlDocument& other) const {

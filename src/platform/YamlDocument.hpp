@@ -28,6 +28,10 @@ class YamlDocument {
   // completely before a syntax error are kept.
   static YamlDocument parse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
                             std::vector<std::string>& errors, Budget* book = nullptr, Reader reader = Reader::Fast);
+  // parse() into this document, in place of what it held: one document read again for file after
+  // file keeps its buffers, and so touches no fresh memory.
+  void reparse(std::string_view text, const std::string& fileName, const LoadLimits& limits,
+               std::vector<std::string>& errors, Budget* book = nullptr, Reader reader = Reader::Fast);
 
   std::span<const std::uint32_t> roots() const { return roots_; }
   const YamlNode& node(std::uint32_t index) const { return nodes_[index]; }
@@ -46,6 +50,7 @@ class YamlDocument {
   static constexpr std::size_t kBatch = 4096;
   static bool takeFromBudget(Budget* book, std::size_t nodes, const LoadLimits& limits);
   bool sameTree(const YamlNode& mine, const YamlDocument& other, const YamlNode& theirs) const;
+  void clear();
 
   std::vector<YamlNode> nodes_;
   std::vector<std::uint32_t> kids_;

@@ -1,25 +1,40 @@
 #include "platform/YamlFastReader.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace ebook {
 namespace {
 
-bool asciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool keyChar(char c) { return asciiLetterOrDigit(c) || c == '_' || c == '-'; }
-bool nonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+constexpr bool asciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+constexpr bool nonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// Characters a plain scalar may start with, and hold, in this reader: the rest mean something to YAML
+// What each byte may be in this reader, one table lookup a byte where the scanning loops run: a key's
+// characters, and those a plain scalar may start with and hold. The rest mean something to YAML
 // somewhere, so they are left to libyaml.
-bool plainStart(char c) { return asciiLetterOrDigit(c) || c == '_' || c == '.' || c == '/' || c == '(' || nonAscii(c); }
-bool plainInside(char c, bool flow) {
-  if (plainStart(c)) return true;
-  switch (c) {
-    case ' ': case ')': case '-': case '+': case '\'': case '!': case '?': case '=': case ';': case '~': return true;
-    case ',': return !flow;
-    default: return false;
+enum CharRole : std::uint8_t { kKeyChar = 1, kPlainStart = 2, kPlainInside = 4, kPlainInsideBlock = 8 };
+
+constexpr std::array<std::uint8_t, 256> kRoles = [] {
+  std::array<std::uint8_t, 256> roles{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool start = asciiLetterOrDigit(c) || c == '_' || c == '.' || c == '/' || c == '(' || nonAscii(c);
+    const bool inside = start || std::string_view(" )-+'!?=;~").find(c) != std::string_view::npos;
+    roles[std::size_t(b)] = std::uint8_t((asciiLetterOrDigit(c) || c == '_' || c == '-' ? kKeyChar : 0) |
+                                         (start ? kPlainStart : 0) | (inside ? kPlainInside | kPlainInsideBlock : 0) |
+                                         (c == ',' ? kPlainInsideBlock : 0));
   }
-}
+  return roles;
+}();
+
+bool hasRole(char c, CharRole role) { return (kRoles[static_cast<unsigned char>(c)] & role) != 0; }
+bool keyChar(char c) { return hasRole(c, kKeyChar); }
+bool plainStart(char c) { return hasRole(c, kPlainStart); }
+// A ',' ends a plain scalar in a flow collection, and is part of one outside.
+bool plainInside(char c, bool flow) { return hasRole(c, flow ? kPlainInside : kPlainInsideBlock); }
 
 // What libyaml's reader takes as printable UTF-8, one character; 0 for anything else (an encoding
 // error, a line break of its own, a byte-order mark, a control character).
@@ -42,31 +57,56 @@ std::size_t printableLength(std::string_view s, std::size_t at) {
   return 0;
 }
 
-// Only spaces, line feeds and printable characters: tabs, carriage returns and the rest are libyaml's.
-bool plainText(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const char c = s[i];
-    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-      ++i;
-    } else if (const std::size_t n = nonAscii(c) ? printableLength(s, i) : 0) {
-      i += n;
-    } else {
-      return false;
-    }
-  }
-  return true;
+// Eight bytes that are all printable ASCII (0x20-0x7E), judged at once: most of a book's bytes are.
+bool printableAsciiWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const std::uint64_t control = (w - kOnes * 0x20) & ~w;
+  const std::uint64_t del = w ^ (kOnes * 0x7F);
+  return ((w | control | ((del - kOnes) & ~del)) & kHighs) == 0;
 }
 
 }  // namespace
 
 std::optional<YamlDocument> YamlFastReader::read(std::string_view text, const LoadLimits& limits) {
-  if (!plainText(text)) return std::nullopt;
-  YamlFastReader reader(text, limits);
-  reader.doc_.nodes_.reserve(text.size() / 6 + 16);
-  reader.doc_.kids_.reserve(text.size() / 6 + 16);
-  reader.doc_.text_.reserve(text.size() / 2 + 16);
-  if (!reader.stream()) return std::nullopt;
-  return std::move(reader.doc_);
+  YamlDocument doc;
+  if (!readInto(text, limits, doc)) return std::nullopt;
+  return doc;
+}
+
+bool YamlFastReader::readInto(std::string_view text, const LoadLimits& limits, YamlDocument& doc) {
+  doc.clear();
+  YamlFastReader reader(text, limits, doc);
+  if (!reader.plainText()) return false;
+  doc.nodes_.reserve(text.size() / 6 + 16);
+  doc.kids_.reserve(text.size() / 6 + 16);
+  // The file itself: a scalar written as its text reads points into it, the rest go after it.
+  doc.text_.assign(text);
+  return reader.stream();
+}
+
+// Only spaces, line feeds and printable characters: tabs, carriage returns and the rest are libyaml's.
+bool YamlFastReader::plainText() {
+  for (std::size_t i = 0; i < text_.size();) {
+    if (std::uint64_t word = 0; i + sizeof word <= text_.size()) {
+      std::memcpy(&word, text_.data() + i, sizeof word);
+      if (printableAsciiWord(word)) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    for (const std::size_t end = std::min(i + 8, text_.size()); i < end;) {
+      const char c = text_[i];
+      if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+        ++i;
+      } else if (const std::size_t n = nonAscii(c) ? printableLength(text_, i) : 0) {
+        for (std::size_t k = 1; k < n; ++k) continuations_.push_back(static_cast<std::uint32_t>(i + k));
+        i += n;
+      } else {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 bool YamlFastReader::stream() {
@@ -102,7 +142,7 @@ bool YamlFastReader::blockMapping(int indent) {
   for (;;) {
     const std::size_t key = at_;
     while (keyChar(peek())) ++at_;
-    if (!scalar(key, text_.substr(key, at_ - key), true)) return false;
+    if (!scalar(key, key, at_ - key, true)) return false;
     ++at_;  // the ':'
     while (peek() == ' ') ++at_;
     if (peek() == '\n' || peek() == '\0' || peek() == '#') {
@@ -184,7 +224,7 @@ bool YamlFastReader::flowCollection(char closing) {
       const std::size_t key = at_;
       while (keyChar(peek())) ++at_;
       if (at_ == key || peek() != ':' || peek(1) != ' ') return false;
-      if (!scalar(key, text_.substr(key, at_ - key), true)) return false;
+      if (!scalar(key, key, at_ - key, true)) return false;
       at_ += 2;
       while (peek() == ' ') ++at_;
     }
@@ -204,34 +244,43 @@ bool YamlFastReader::flowCollection(char closing) {
 bool YamlFastReader::quoted() {
   const std::size_t start = at_;
   const char quote = peek();
-  std::string value;
+  std::string value;  // once an escape makes the value differ from the file's text
+  std::size_t copiedTo = start + 1;
+  bool escaped = false;
+  // The escape sequence from `from` to at_ means `meant`.
+  const auto escape = [&](std::size_t from, char meant) {
+    value.append(text_.substr(copiedTo, from - copiedTo));
+    value += meant;
+    copiedTo = at_ + 1;
+    escaped = true;
+  };
   for (++at_;; ++at_) {
     const char c = peek();
     if (c == '\n' || c == '\0') return false;
     if (c == quote) {
-      if (quote == '\'' && peek(1) == '\'') {
-        value += '\'';
-        ++at_;
-        continue;
-      }
-      break;
-    }
-    if (c == '\\' && quote == '"') {
-      ++at_;
-      switch (peek()) {
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case '"': value += '"'; break;
-        case '\\': value += '\\'; break;
-        case '/': value += '/'; break;
-        default: return false;
-      }
+      if (quote != '\'' || peek(1) != '\'') break;
+      escape(at_++, '\'');
       continue;
     }
-    value += c;
+    if (c == '\\' && quote == '"') {
+      const std::size_t from = at_++;
+      switch (peek()) {
+        case 'n': escape(from, '\n'); break;
+        case 't': escape(from, '\t'); break;
+        case '"': escape(from, '"'); break;
+        case '\\': escape(from, '\\'); break;
+        case '/': escape(from, '/'); break;
+        default: return false;
+      }
+    }
   }
+  const std::size_t end = at_;
   ++at_;  // the closing quote
-  return scalar(start, value, false);
+  if (!escaped) return scalar(start, start + 1, end - start - 1, false);
+  value.append(text_.substr(copiedTo, end - copiedTo));
+  const std::size_t begin = doc_.text_.size();
+  doc_.text_.append(value);
+  return scalar(start, begin, value.size(), false);
 }
 
 bool YamlFastReader::plain(bool flow) {
@@ -248,7 +297,7 @@ bool YamlFastReader::plain(bool flow) {
     if (c != ' ') end = at_ + 1;
   }
   at_ = end;
-  return scalar(start, text_.substr(start, end - start), true);
+  return scalar(start, start, end - start, true);
 }
 
 // Spaces and a comment to the end of the line; anything else is not this reader's.
@@ -269,8 +318,7 @@ bool YamlFastReader::nextContentLine() {
     if (text_[at_] == '\n') {
       ++at_;
       ++line_;
-      lineStart_ = columnFrom_ = at_;
-      columnThere_ = 1;
+      lineStart_ = at_;
       continue;
     }
     if (at_ != lineStart_) return true;  // already on a line's content
@@ -334,13 +382,12 @@ bool YamlFastReader::close() {
   return finish(index);
 }
 
-bool YamlFastReader::scalar(std::size_t start, std::string_view value, bool plainStyle) {
+bool YamlFastReader::scalar(std::size_t start, std::size_t begin, std::size_t length, bool plainStyle) {
   if (doc_.nodes_.size() >= limits_.maxNodes) return false;
   YamlNode n = startNode(YamlNode::Kind::Scalar, start);
   n.plain = plainStyle;
-  n.begin = static_cast<std::uint32_t>(doc_.text_.size());
-  n.count = static_cast<std::uint32_t>(value.size());
-  doc_.text_.append(value);
+  n.begin = static_cast<std::uint32_t>(begin);
+  n.count = static_cast<std::uint32_t>(length);
   doc_.nodes_.push_back(n);
   return finish(static_cast<std::uint32_t>(doc_.nodes_.size() - 1));
 }
@@ -355,19 +402,16 @@ bool YamlFastReader::finish(std::uint32_t index) {
 
 // A document opened by `---` and left empty holds one empty scalar, as libyaml gives it.
 void YamlFastReader::endDocument(bool empty) {
-  if (empty) scalar(at_, {}, true);
+  if (empty) scalar(at_, at_, 0, true);
   if (root_ && !doc_.isNull(doc_.nodes_[*root_])) doc_.roots_.push_back(*root_);
   root_.reset();
 }
 
 int YamlFastReader::columnOf(std::size_t at) {
-  if (at < columnFrom_) {
-    columnFrom_ = lineStart_;
-    columnThere_ = 1;
-  }
-  for (; columnFrom_ < at; ++columnFrom_)
-    if ((static_cast<unsigned char>(text_[columnFrom_]) & 0xC0) != 0x80) ++columnThere_;
-  return columnThere_;
+  while (lineContinuation_ < continuations_.size() && continuations_[lineContinuation_] < lineStart_) ++lineContinuation_;
+  std::size_t before = 0;  // bytes on this line before `at` that go on a character begun before them
+  for (std::size_t k = lineContinuation_; k < continuations_.size() && continuations_[k] < at; ++k) ++before;
+  return static_cast<int>(at - lineStart_ - before) + 1;
 }
 
 }  // namespace ebook

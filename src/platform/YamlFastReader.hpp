@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/LoadLimits.hpp"
 #include "platform/YamlDocument.hpp"
@@ -15,10 +17,15 @@ namespace ebook {
 class YamlFastReader {
  public:
   static std::optional<YamlDocument> read(std::string_view text, const LoadLimits& limits);
+  // read() into `doc`, whose buffers are kept from the file it held before; false (and `doc` left
+  // to be refilled) when the file is not this reader's.
+  static bool readInto(std::string_view text, const LoadLimits& limits, YamlDocument& doc);
 
  private:
-  YamlFastReader(std::string_view text, const LoadLimits& limits) : text_(text), limits_(limits) {}
+  YamlFastReader(std::string_view text, const LoadLimits& limits, YamlDocument& doc)
+      : text_(text), limits_(limits), doc_(doc) {}
 
+  bool plainText();
   bool stream();
   bool blockNode(int parentIndent);
   bool blockMapping(int indent);
@@ -37,7 +44,8 @@ class YamlFastReader {
 
   bool open(YamlNode::Kind kind);
   bool close();
-  bool scalar(std::size_t start, std::string_view value, bool plainStyle);
+  // A scalar written at `start`, whose value is doc_.text_'s `length` bytes from `begin`.
+  bool scalar(std::size_t start, std::size_t begin, std::size_t length, bool plainStyle);
   bool finish(std::uint32_t index);
   void endDocument(bool empty);
   YamlNode startNode(YamlNode::Kind kind, std::size_t at);
@@ -50,9 +58,10 @@ class YamlFastReader {
   std::size_t at_ = 0;
   int line_ = 1;
   std::size_t lineStart_ = 0;
-  std::size_t columnFrom_ = 0;  // columns are counted in characters, from here on this line
-  int columnThere_ = 1;
-  YamlDocument doc_;
+  // Where the bytes that go on a character begun before them lie, in order: columns count characters.
+  std::vector<std::uint32_t> continuations_;
+  std::size_t lineContinuation_ = 0;  // the first of them on this line or after it
+  YamlDocument& doc_;
   std::vector<std::uint32_t> pending_;
   std::vector<std::size_t> openFrom_;  // where each open container's children start on pending_
   std::vector<std::uint32_t> openNode_;

@@ -7,9 +7,34 @@
 namespace ebook {
 namespace {
 
+// A number of at most 15 digits with a point between them or none, as from_chars reads it: the digits
+// are exact in a double, and so is the power of ten they are divided by, so the one division rounds
+// as from_chars does. Most of a book's numbers are of this form; the rest are from_chars's.
+std::optional<double> shortDecimal(std::string_view t) {
+  constexpr std::size_t kExactDigits = 15;
+  constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !t.empty() && t[0] == '-';
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::optional<std::size_t> point;  // digits before it
+  for (std::size_t i = negative ? 1 : 0; i < t.size(); ++i) {
+    if (t[i] == '.' && !point) {
+      point = count;
+      continue;
+    }
+    if (t[i] < '0' || t[i] > '9' || ++count > kExactDigits) return std::nullopt;
+    digits = digits * 10 + std::uint64_t(t[i] - '0');
+  }
+  if (count == 0 || (point && (*point == 0 || *point == count))) return std::nullopt;
+  const double value = double(digits) / kPowersOfTen[point ? count - *point : 0];
+  return negative ? -value : value;
+}
+
 // YAML's plain numbers as authors write them: 12, -3, +4, 2.5, .5, 1e3. Not inf, nan, hex or octal.
 std::optional<double> parseNumber(std::string_view t) {
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (const auto value = shortDecimal(t)) return value;
   const std::size_t digit = !t.empty() && t[0] == '-' ? 1 : 0;
   if (t.size() <= digit || !(std::isdigit(static_cast<unsigned char>(t[digit])) || t[digit] == '.')) return std::nullopt;
   double value = 0;
@@ -41,7 +66,7 @@ void YamlReader::moveErrorsTo(std::vector<std::string>& out) {
   std::stable_sort(problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) {
     return a.line < b.line || (a.line == b.line && a.column < b.column);
   });
-  for (const Problem& p : problems_) out.push_back(SourcePos{fileName_, p.line, p.column}.str() + ": " + p.message);
+  for (const Problem& p : problems_) out.push_back(SourcePos::at(file_.str(), p.line, p.column) + ": " + p.message);
   problems_.clear();
 }
 
@@ -68,8 +93,10 @@ bool YamlReader::fields(const YamlNode& map, std::string_view what, std::span<co
       continue;
     }
     const std::string_view name = doc_.text(key);
+    // The first letters tell most names apart before their lengths and bytes are compared.
+    const char first = name.empty() ? '\0' : name.front();
     std::size_t slot = 0;
-    while (slot < names.size() && names[slot] != name) ++slot;
+    while (slot < names.size() && (names[slot][0] != first || names[slot] != name)) ++slot;
     if (slot == names.size()) {
       error(key, "unknown key '" + std::string(name) + "' in " + std::string(what) + " (" + joined(names) + ")");
     } else if (keys[slot]) {

@@ -24,14 +24,14 @@ struct YamlFields {
 // the read returns false so that the caller keeps its default and carries on.
 class YamlReader {
  public:
-  YamlReader(const YamlDocument& doc, const std::string& fileName) : doc_(doc), fileName_(fileName) {}
+  YamlReader(const YamlDocument& doc, const std::string& fileName) : doc_(doc), file_(fileName) {}
   // The book's theme colours, which colours written "@name" refer to.
   void useTheme(const std::vector<ThemeColor>& theme) { theme_ = &theme; }
   const std::vector<ThemeColor>& theme() const { return *theme_; }
 
   const YamlDocument& doc() const { return doc_; }
-  const std::string& fileName() const { return fileName_; }
-  SourcePos pos(const YamlNode& n) const { return {fileName_, n.line, n.column}; }
+  const std::string& fileName() const { return file_.str(); }
+  SourcePos pos(const YamlNode& n) const { return {file_, n.line, n.column}; }
   void error(const YamlNode& at, const std::string& message);
   // Appends the errors as `file:line:column: message` lines in the order they stand in the file, which is
   // not the order they were found in (unknown keys are found before the values around them).
@@ -76,7 +76,7 @@ class YamlReader {
   };
 
   const YamlDocument& doc_;
-  const std::string& fileName_;
+  const FileName file_;  // shared by every place read from the file
   const std::vector<ThemeColor>* theme_ = &kNoTheme;
   std::vector<Problem> problems_;
   static inline const std::vector<ThemeColor> kNoTheme;

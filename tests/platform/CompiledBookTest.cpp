@@ -107,6 +107,19 @@ TEST_F(CompiledBookFolder, TheSecondStartReadsTheFormTheFirstWrote) {
   EXPECT_EQ(second->info.title, "from the form");
 }
 
+// A load from YAML hashes the bytes it read; a start judging the form hashes the files alone: the same.
+TEST_F(CompiledBookFolder, TheFormALoadWritesCarriesTheHashOfItsSources) {
+  const LoadResult loaded = loadBook(dir_.string(), ClipRegistry{});
+  ASSERT_TRUE(loaded.book);
+  EXPECT_EQ(loaded.sourceHash, CompiledBook::sourceHash(dir_));
+  ASSERT_TRUE(load());
+  std::ifstream in(cache_, std::ios::binary);
+  const std::string form{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(CompiledBook::decode(form, *CompiledBook::sourceHash(dir_), dir_.string()));
+  write("clips/b.yaml", "class: Leaf\nframes: 3\n");
+  EXPECT_NE(loadBook(dir_.string(), ClipRegistry{}).sourceHash, loaded.sourceHash);
+}
+
 struct Edit {
   const char* name;
   std::function<void(CompiledBookFolder&, const fs::path& dir)> apply;

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -22,6 +23,21 @@ TEST_P(RunOnThreads, CallsEachIndexOnce) {
   const Share s = GetParam();
   std::vector<std::atomic<int>> calls(s.count);
   runOnThreads(s.count, s.threads, [&](std::size_t i) { ++calls[i]; });
+  for (std::size_t i = 0; i < s.count; ++i) EXPECT_EQ(calls[i], 1) << "index " << i;
+}
+
+// Each worker number is below the threads asked for and never runs two calls at once.
+TEST_P(RunOnThreads, GivesEachCallAWorkerOfItsOwn) {
+  const Share s = GetParam();
+  std::vector<std::atomic<int>> calls(s.count), busy(std::max<std::size_t>(s.threads, 1));
+  std::atomic<int> overlaps{0};
+  runOnWorkers(s.count, s.threads, [&](std::size_t worker, std::size_t i) {
+    ASSERT_LT(worker, s.threads);
+    if (busy[worker]++ != 0) ++overlaps;
+    ++calls[i];
+    --busy[worker];
+  });
+  EXPECT_EQ(overlaps, 0);
   for (std::size_t i = 0; i < s.count; ++i) EXPECT_EQ(calls[i], 1) << "index " << i;
 }
 

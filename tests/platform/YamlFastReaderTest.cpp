@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"comments_everywhere", "# head\nclass: A   # the name\n\n  # indented comment\nframes: 2\n", Taken::Yes},
         Case{"quoted_with_escapes", "t: \"a\\nb \\\"c\\\" \\\\ d\"\nu: 'it''s'\n", Taken::Yes},
         Case{"characters_counted_not_bytes", "t: {a: \"é€𝄞\", b: [x, y]}\nv: [ü, x, größer als]\n", Taken::Yes},
+        Case{"escapes_at_both_ends", "t: \"\\\"a b\\\"\"\nu: ''''\nv: '''x'''\nw: \"\\\\\"\nx: \"\"\n", Taken::Yes},
+        Case{"characters_on_some_lines_only", "a: plain ascii words here\nb: größer\nc: {x: 1, y: [é, two]}\nd: ascii again, long enough\n", Taken::Yes},
+        Case{"control_character_among_words", "a: abcdefgh\x01ijklmnop\n", Taken::Either},
+        Case{"delete_character_among_words", "a: abcdefgh\x7Fijklmnop\n", Taken::Either},
         Case{"documents_and_empty_ones", "---\na: 1\n---\n---\nb: 2\n---\n", Taken::Yes},
         Case{"plain_with_spaces_and_signs", "v: Key words  here\nw: -3.5e2\nx: .5\ny: 2-12\n", Taken::Yes},
         Case{"value_on_the_next_line", "a:\n  b\nc: 1\n", Taken::Yes},
@@ -102,6 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"invalid_utf8", "a: \"\xC3\x28\"\n", Taken::Either},
         Case{"line_separator_character", "a: \"x\xE2\x80\xA8y\"\n", Taken::Either}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A document read again for another file holds that file's tree alone, whichever reader read either.
+TEST(FastReading, ADocumentReadAgainHoldsTheNewFileAlone) {
+  const std::vector<std::string> files = {
+      "layers:\n  - name: art\n    items:\n      - {rect: {x: -40, y: 3.5}, t: \"a\\nb\"}\n      - {clip: B}\n",
+      "a: !!int 1\nb: [x, y]\n", "c: 'it''s'\n", "d: [x\n", "e: größer\n"};
+  YamlDocument doc;
+  for (const std::string& text : files) {
+    std::vector<std::string> again, fresh;
+    doc.reparse(text, "a.yaml", {}, again);
+    const YamlDocument alone = YamlDocument::parse(text, "a.yaml", {}, fresh);
+    EXPECT_EQ(tree(doc), tree(alone)) << text;
+    EXPECT_EQ(again, fresh) << text;
+    EXPECT_EQ(doc.stoppedAtLine(), alone.stoppedAtLine()) << text;
+  }
+}
 
 // The sample book is written in the plain shape throughout, so its start never waits on libyaml.
 TEST(FastReading, TakesEveryFileOfTheSampleBookAsLibyamlReadsIt) {

@@ -30,7 +30,7 @@ Checked checkMini(const MiniBook& book, const std::string& name) {
   for (const std::string& e : loaded.errors) {
     const auto a = e.find(':'), b = e.find(':', a + 1), c = e.find(':', b + 1);
     refused.result.problems.push_back(
-        {{e.substr(0, a), std::stoi(e.substr(a + 1, b - a - 1)), std::stoi(e.substr(b + 1, c - b - 1))}, e.substr(c + 2)});
+        {{FileName(e.substr(0, a)), std::stoi(e.substr(a + 1, b - a - 1)), std::stoi(e.substr(b + 1, c - b - 1))}, e.substr(c + 2)});
   }
   return refused;
 }

@@ -121,7 +121,7 @@ TEST(KindContract, ANewKindIsCheckedByItsContractAlone) {
   ClipClass lamp;
   lamp.name = "DeskLamp";
   lamp.kind = "lamp";
-  lamp.pos = {"clips/lamp.yaml", 1, 1};
+  lamp.pos = {FileName("clips/lamp.yaml"), 1, 1};
   book.library.add(lamp);
   std::string problems;
   for (const check::Problem& p : check::checkBook(book, registry, false).problems) problems += p.str() + "\n";

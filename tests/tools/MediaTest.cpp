@@ -107,7 +107,7 @@ TEST(SoundList, RefusesAPathThatLeavesTheBookFolder) {
   check::SoundUse use;
   use.path = "../outside.mp3";
   use.text = "hi";
-  use.pos = {"clips/a.yaml", 3, 7};
+  use.pos = {FileName("clips/a.yaml"), 3, 7};
   use.who = "read0 of P";
   list.add(use, problems);
   EXPECT_EQ(list.size(), 0u);

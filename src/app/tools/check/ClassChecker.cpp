@@ -28,7 +28,7 @@ const ClipClass* ClassChecker::need(const std::string& name, std::string_view ro
 
 SourcePos ClassChecker::bookPos() const {
   if (!book_.infoPos.file.empty()) return book_.infoPos;
-  return {"book.yaml", 1, 1};
+  return {FileName("book.yaml"), 1, 1};
 }
 
 template <class Match>
