@@ -211,7 +211,9 @@ void YamlDocument::reparse(std::string_view text, const std::string& fileName, c
   if (reader == Reader::Fast && YamlFastReader::readInto(text, limits, *this) &&
       takeFromBudget(book, nodes_.size(), limits))
     return;
-  clear();
+  // What the fast reader built is let go of, not kept for libyaml's tree: a file it gives up on may
+  // be a hostile one, as large as the limits allow.
+  *this = YamlDocument();
   Builder(*this, text, fileName, limits, errors, book).run();
 }
 
