@@ -176,7 +176,16 @@ void CairoRenderer::drawBands(BandTarget& target, const cairo_region_t* region) 
     cairo_region_intersect_rectangle(band, &rowsOfBand);
     if (!cairo_region_is_empty(band)) {
       bands_.select(top);
-      drawRegion(target.beginBand(top), band);
+      cairo_surface_t* surface = target.beginBand(top);
+      if (hiddenPixels_ == HiddenPixels::Skipped) {
+        double dx = 0, dy = 0;
+        cairo_surface_get_device_offset(surface, &dx, &dy);
+        cairo_rectangle_int_t within;
+        cairo_region_get_extents(band, &within);
+        occlusion_.build(next_, bands_.selected(), within, int(dx), int(dy));
+      }
+      drawRegion(surface, band);
+      occlusion_.clear();
       target.endBand(rectanglesOf(band));
     }
     cairo_region_destroy(band);
@@ -188,27 +197,45 @@ void CairoRenderer::drawRegion(cairo_surface_t* target, const cairo_region_t* re
   cairo_set_tolerance(cr, kTolerance);
   for (const auto& r : rectanglesOf(region)) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
   cairo_clip(cr);
-  const std::optional<std::size_t> cover = coverOf(region);
+  const std::optional<std::size_t> cover = hiddenPixels_ == HiddenPixels::Skipped ? coverOf(region) : std::nullopt;
   hiddenBefore_ = cover.value_or(0);
-  if (!cover) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-  }
   const Rect stage = fit_.stageArea();
+  const cairo_rectangle_int_t px = pixelsOf(stage);
+  const bool wholePixels = px.x == stage.left && px.y == stage.top && px.x + px.width == stage.right && px.y + px.height == stage.bottom;
+  if (!cover) paintMargins(cr, region, stage, wholePixels);
   cairo_rectangle(cr, stage.left, stage.top, stage.width(), stage.height());
   cairo_clip(cr);
-  if (!cover) {
+  std::optional<PixelCanvas> canvas;
+  if (wholePixels) canvas.emplace(cr, target, region, px);
+  canvas_ = canvas ? &*canvas : nullptr;
+  if (!cover && canvas_) {
+    canvas_->hide(occlusion_.belowAll());
+    canvas_->fill(Color{1, 1, 1, 1}, 1, px.x, px.y, px.width, px.height);
+  } else if (!cover) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
   }
-  std::optional<PixelCanvas> canvas;
-  if (const cairo_rectangle_int_t px = pixelsOf(stage); px.x == stage.left && px.y == stage.top &&
-                                                        px.x + px.width == stage.right && px.y + px.height == stage.bottom)
-    canvas.emplace(cr, target, region, px);
   drawRange(cr, 0, next_.items().size(), 1, region);
+  canvas_ = nullptr;
   canvas.reset();
   cairo_destroy(cr);
   cairo_surface_flush(target);
+}
+
+// Black around the stage; a stage on whole pixels is not painted black first, since its white goes
+// to the canvas beneath what hides it.
+void CairoRenderer::paintMargins(cairo_t* cr, const cairo_region_t* region, const Rect& stage, bool wholePixels) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  if (!wholePixels) {
+    cairo_paint(cr);
+    return;
+  }
+  cairo_region_t* margins = cairo_region_copy(region);
+  const cairo_rectangle_int_t px = pixelsOf(stage);
+  cairo_region_subtract_rectangle(margins, &px);
+  for (const auto& r : rectanglesOf(margins)) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  cairo_fill(cr);
+  cairo_region_destroy(margins);
 }
 
 bool CairoRenderer::prepareAhead() {
@@ -314,7 +341,9 @@ bool CairoRenderer::soft(const DisplayItem& item) {
 void CairoRenderer::drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip) {
   for (std::size_t i = bands_.next(from); i < to; i = bands_.next(next_.items()[i].end)) {
     const DisplayItem& item = next_.items()[i];
-    if (item.end > hiddenBefore_ && touches(clip, item.subtreeBox)) drawItem(cr, item, alpha, clip);
+    if (item.end > hiddenBefore_ && touches(clip, item.subtreeBox) &&
+        !occlusion_.hides(occlusion_.belowSubtree(item.end), item.subtreeBox))
+      drawItem(cr, item, alpha, clip);
   }
 }
 
@@ -344,6 +373,9 @@ void CairoRenderer::drawItem(cairo_t* cr, const DisplayItem& item, double alpha,
 
 void CairoRenderer::drawOwn(cairo_t* cr, const DisplayItem& item, double alpha) {
   if (item.box.empty()) return;
+  const pixman_region32_t* hidden = occlusion_.belowOwn(std::size_t(&item - next_.items().data()));
+  if (occlusion_.hides(hidden, item.box)) return;
+  if (canvas_) canvas_->hide(hidden);
   cairo_save(cr);
   setMatrix(cr, item.m);
   switch (item.kind) {

@@ -15,14 +15,19 @@
 #include "platform/FramesAhead.hpp"
 #include "platform/FitTransform.hpp"
 #include "desktop/ImageCache.hpp"
+#include "desktop/Occlusion.hpp"
 #include "desktop/ShapePainter.hpp"
 
 namespace ebook {
 
 class Node;
+class PixelCanvas;
 class Stage;
 class TextPainter;
 struct DisplayItem;
+
+// Whether pixels that later opaque boxes paint over are skipped, or painted all the same (to compare).
+enum class HiddenPixels { Skipped, Painted };
 
 // Draws the stage's display tree into a cairo image surface, the stage fitted to the surface with
 // black margins. Only what changed since the previous call is drawn again. A text that turns or
@@ -44,6 +49,7 @@ class CairoRenderer {
   std::vector<cairo_rectangle_int_t> render(cairo_surface_t* target);
   // The same, drawn band by band (see BandTarget.hpp): a band visits only the items that reach it.
   std::vector<cairo_rectangle_int_t> render(BandTarget& target);
+  void setHiddenPixels(HiddenPixels h) { hiddenPixels_ = h; }
   // The next render draws everything (the target's pixels were lost or replaced).
   void invalidate() { full_ = true; }
   // The next render draws `area` again too (the target lost those pixels).
@@ -66,6 +72,7 @@ class CairoRenderer {
   cairo_region_t* damage(int width, int height);
   void drawBands(BandTarget& target, const cairo_region_t* region);
   void drawRegion(cairo_surface_t* target, const cairo_region_t* region);
+  void paintMargins(cairo_t* cr, const cairo_region_t* region, const Rect& stage, bool wholePixels);
   std::optional<std::size_t> coverOf(const cairo_region_t* region) const;
   void drawRange(cairo_t* cr, std::size_t from, std::size_t to, double alpha, const cairo_region_t* clip);
   void drawItem(cairo_t* cr, const DisplayItem& item, double alpha, const cairo_region_t* clip);
@@ -83,6 +90,9 @@ class CairoRenderer {
   ImageCache images_;
   DisplayList shown_, next_;
   BandIndex bands_;  // the items of next_ meeting each band being drawn
+  Occlusion occlusion_;  // what the band's opaque boxes hide
+  HiddenPixels hiddenPixels_ = HiddenPixels::Skipped;
+  PixelCanvas* canvas_ = nullptr;  // the band's, while it is drawn on whole pixels
   FitTransform fit_;
   struct SoftText {
     cairo_rectangle_int_t pixels;

@@ -1,10 +1,12 @@
 #include "desktop/DisplayList.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
 
 #include "desktop/ImageCache.hpp"
+#include "desktop/RectilinearParts.hpp"
 #include "desktop/TextPainter.hpp"
 #include "platform/Hash.hpp"
 #include "platform/ImageNode.hpp"
@@ -68,19 +70,38 @@ Own ownOfImage(const ImageNode& n, ImageCache& images) {
   return o;
 }
 
-// The box an opaque, axis-aligned plain rectangle fills; empty for any other shape.
-Rect coverOfShape(const ShapeSpec& spec, const Matrix& m) {
-  const bool opaque = spec.paint.fill && spec.paint.fill->a >= 1;
-  if (spec.kind != ShapeSpec::Kind::Rect || spec.radius > 0 || !opaque || m.b != 0 || m.c != 0) return {};
-  return m.apply(spec.bounds());
+// The whole pixels inside `r`: only those are painted over completely.
+Rect wholePixelsIn(const Rect& r) { return {std::ceil(r.left), std::ceil(r.top), std::floor(r.right), std::floor(r.bottom)}; }
+
+// What an opaque, axis-aligned rectangle or polygon along the axes fills whole, in output pixels. Of a
+// rounded rectangle, the cross its corners leave: the pixels of a corner's arc are shaded, not filled.
+std::vector<Rect> opaqueParts(const ShapeSpec& spec, const Matrix& m) {
+  const bool opaque = spec.paint.fill && spec.paint.fill->a >= 1 && spec.kind != ShapeSpec::Kind::Line;
+  if (!opaque || m.b != 0 || m.c != 0) return {};
+  if (spec.kind == ShapeSpec::Kind::Polygon) return rectilinearParts(spec, cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty});
+  if (spec.kind != ShapeSpec::Kind::Rect || spec.points.size() < 2) return {};
+  const Rect box = m.apply(spec.bounds());
+  const double radius = std::min({std::max(0.0, spec.radius), spec.bounds().width() / 2, spec.bounds().height() / 2});
+  if (radius <= 0) return {box};
+  const double rx = radius * std::abs(m.a), ry = radius * std::abs(m.d);
+  return {{box.left + rx, box.top, box.right - rx, box.bottom}, {box.left, box.top + ry, box.left + rx, box.bottom - ry},
+          {box.right - rx, box.top + ry, box.right, box.bottom - ry}};
 }
 
 }  // namespace
 
 void DisplayList::build(Stage& stage, const Matrix& toOutput, TextPainter& text, ImageCache& images) {
   items_.clear();
+  covers_.clear();
   add(stage.top(), toOutput, stage, text, images);
   if (!items_.empty()) settle(0, 0, 1, false);
+}
+
+void DisplayList::addCovers(DisplayItem& item, const ShapeSpec& spec) {
+  item.coverBegin = std::uint32_t(covers_.size());
+  for (const Rect& part : opaqueParts(spec, item.m))
+    if (const Rect whole = wholePixelsIn(part); whole.right > whole.left && whole.bottom > whole.top) covers_.push_back(whole);
+  item.coverEnd = std::uint32_t(covers_.size());
 }
 
 // Adds the subtree of `n`; returns how many primitives it paints (counting stops at 2).
@@ -103,7 +124,7 @@ int DisplayList::add(const Node& n, const Matrix& parent, Stage& stage, TextPain
   switch (n.kind()) {
     case NodeKind::Shape:
       own = ownOfShape(static_cast<const ShapeNode&>(n));
-      item.cover = coverOfShape(static_cast<const ShapeNode&>(n).spec(), item.m);
+      addCovers(item, static_cast<const ShapeNode&>(n).spec());
       break;
     case NodeKind::Image: own = ownOfImage(static_cast<const ImageNode&>(n), images); break;
     case NodeKind::Text:
@@ -145,17 +166,15 @@ void DisplayList::settle(std::size_t i, std::uint64_t context, double alphaAbove
     alpha *= item.alpha;
   }
   if (!item.box.empty()) item.look = mixDouble(mixHash(item.look, context), alpha);
-  if (grouped || alpha < 1) item.cover = {};
+  if (grouped || alpha < 1) item.coverEnd = item.coverBegin;
   for (std::size_t c = i + 1; c < item.end; c = items_[c].end) settle(c, context, alpha, grouped);
 }
 
 std::optional<std::size_t> DisplayList::lastCovering(const cairo_rectangle_int_t& area) const {
+  const Rect pixels = Rect::ofSize(area.x, area.y, area.width, area.height);
   for (std::size_t i = items_.size(); i-- > 0;) {
-    const Rect& c = items_[i].cover;
-    // Only whole pixels inside the box are painted over completely.
-    if (!c.empty() && std::ceil(c.left) <= area.x && std::ceil(c.top) <= area.y &&
-        std::floor(c.right) >= area.x + area.width && std::floor(c.bottom) >= area.y + area.height)
-      return i;
+    for (const Rect& c : covers(items_[i]))
+      if (c.left <= pixels.left && c.top <= pixels.top && c.right >= pixels.right && c.bottom >= pixels.bottom) return i;
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/Geometry.hpp"
@@ -15,6 +16,7 @@ class Node;
 class Stage;
 class TextPainter;
 class ImageCache;
+struct ShapeSpec;
 
 // One visible node as it will be drawn, in drawing order (a node before its children).
 struct DisplayItem {
@@ -28,7 +30,9 @@ struct DisplayItem {
   bool focused = false;  // an input field with the keyboard focus shows its caret
   Rect box;              // output pixels its own graphic may touch; empty when it draws nothing itself
   Rect subtreeBox;       // the same for the whole subtree
-  Rect cover;            // output pixels its own graphic paints opaque whatever lies beneath; mostly empty
+  // Its covers (DisplayList::covers): boxes of output pixels its own graphic paints opaque whatever lies
+  // beneath; mostly none.
+  std::uint32_t coverBegin = 0, coverEnd = 0;
   std::uint64_t look = 0;  // what decides its own pixels: content, matrix, and the groups and opacity above
 };
 
@@ -38,6 +42,10 @@ class DisplayList {
  public:
   void build(Stage& stage, const Matrix& toOutput, TextPainter& text, ImageCache& images);
   const std::vector<DisplayItem>& items() const { return items_; }
+  // The whole output pixels `item` paints opaque whatever lies beneath, none overlapping.
+  std::span<const Rect> covers(const DisplayItem& item) const {
+    return {covers_.data() + item.coverBegin, covers_.data() + item.coverEnd};
+  }
   // Adds to `damage` the pixels that look different in `after`; false when the drawing order of
   // nodes changed, and everything must be drawn.
   static bool diff(const DisplayList& before, const DisplayList& after, cairo_region_t* damage);
@@ -48,7 +56,10 @@ class DisplayList {
   int add(const Node& n, const Matrix& parent, Stage& stage, TextPainter& text, ImageCache& images);
   void settle(std::size_t i, std::uint64_t context, double alphaAbove, bool grouped);
 
+  void addCovers(DisplayItem& item, const ShapeSpec& spec);
+
   std::vector<DisplayItem> items_;
+  std::vector<Rect> covers_;
 };
 
 }  // namespace ebook

@@ -86,6 +86,13 @@ void PixelCanvas::fill(const Color& c, double alpha, int x, int y, int width, in
   const pixman_color_t colour = pixmanColor(c, alpha);
   if (colour.alpha == 0) return;
   const pixman_box32_t box{x + dx_, y + dy_, x + dx_ + width, y + dy_ + height};
+  if (pixman_region32_t visible; partlyHidden(box, visible)) {
+    int n = 0;
+    const pixman_box32_t* parts = pixman_region32_rectangles(&visible, &n);
+    if (n > 0) pixman_image_fill_boxes(PIXMAN_OP_OVER, whole_, &colour, n, parts);
+    pixman_region32_fini(&visible);
+    return;
+  }
   if (pixman_image_t* into = within(box)) pixman_image_fill_boxes(PIXMAN_OP_OVER, into, &colour, 1, &box);
 }
 
@@ -94,14 +101,41 @@ void PixelCanvas::mask(const Color& c, double alpha, cairo_surface_t* mask, int 
   if (colour.alpha == 0) return;
   const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
   const pixman_box32_t box{x + dx_, y + dy_, x + dx_ + w, y + dy_ + h};
-  pixman_image_t* into = within(box);
-  if (!into) return;
-  pixman_image_t* coverage = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(mask)),
-                                                      cairo_image_surface_get_stride(mask));
-  pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
-  pixman_image_composite32(PIXMAN_OP_OVER, solid, coverage, into, 0, 0, 0, 0, box.x1, box.y1, w, h);
-  pixman_image_unref(solid);
-  pixman_image_unref(coverage);
+  pixman_region32_t visible;
+  const bool part = partlyHidden(box, visible);
+  pixman_image_t* into = part ? whole_ : within(box);
+  int n = 0;
+  const pixman_box32_t* parts = part ? pixman_region32_rectangles(&visible, &n) : nullptr;
+  if (into && (!part || n > 0)) {
+    pixman_image_t* coverage = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(mask)),
+                                                        cairo_image_surface_get_stride(mask));
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    if (!part) pixman_image_composite32(PIXMAN_OP_OVER, solid, coverage, into, 0, 0, 0, 0, box.x1, box.y1, w, h);
+    for (int i = 0; i < n; ++i) {
+      const pixman_box32_t& p = parts[i];
+      pixman_image_composite32(PIXMAN_OP_OVER, solid, coverage, into, 0, 0, p.x1 - box.x1, p.y1 - box.y1, p.x1, p.y1, p.x2 - p.x1,
+                               p.y2 - p.y1);
+    }
+    pixman_image_unref(solid);
+    pixman_image_unref(coverage);
+  }
+  if (part) pixman_region32_fini(&visible);
+}
+
+// Small boxes (the edge rows of rounded rectangles, most of them) are painted whatever hides them:
+// finding what does would cost more than their pixels.
+bool PixelCanvas::partlyHidden(const pixman_box32_t& box, pixman_region32_t& visible) const {
+  constexpr long kWorthFinding = 1024;
+  if (!hidden_ || long(box.x2 - box.x1) * (box.y2 - box.y1) < kWorthFinding) return false;
+  switch (pixman_region32_contains_rectangle(hidden_, &box)) {
+    case PIXMAN_REGION_OUT: return false;
+    case PIXMAN_REGION_IN: pixman_region32_init(&visible); return true;
+    case PIXMAN_REGION_PART: break;
+  }
+  pixman_region32_init_rect(&visible, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+  pixman_region32_intersect(&visible, &visible, &clip_);
+  pixman_region32_subtract(&visible, &visible, hidden_);
+  return true;
 }
 
 // Most boxes lie wholly inside one part of the clip or wholly outside it: only those across its edges

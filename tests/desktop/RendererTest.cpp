@@ -857,6 +857,101 @@ INSTANTIATE_TEST_SUITE_P(
                }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- pixels hidden by opaque boxes ----------------------------------------------------------------
+
+// Pixels an opaque box drawn later paints over are not painted beneath it: each layout must look
+// exactly as if everything were painted, drawn whole and in bands, and after the box over it moved.
+struct OcclusionCase {
+  const char* name;
+  ShapeSpec::Kind kind;
+  std::vector<Point> points;
+  double radius;
+  Color fill;
+  bool stroked;
+  bool faded;  // the box in a half-faded group (drawn apart, hiding nothing)
+  Point at;
+};
+
+void PrintTo(const OcclusionCase& c, std::ostream* os) { *os << c.name; }
+
+class OcclusionTest : public RendererTest, public ::testing::WithParamInterface<OcclusionCase> {
+ protected:
+  // Draws the stage as it stands, all of it, into `out` (whole, or in bands of `rows`) by `renderer`.
+  static void draw(CairoRenderer& renderer, cairo_surface_t* out, int rows) {
+    if (rows == 0) {
+      renderer.render(out);
+      return;
+    }
+    CopiedBands bands(out, rows);
+    renderer.render(bands);
+  }
+  static int differing(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    int n = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(a); ++y) {
+      const auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+      const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+      for (int x = 0; x < cairo_image_surface_get_width(a); ++x) n += (ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF);
+    }
+    return n;
+  }
+};
+
+TEST_P(OcclusionTest, LooksAsIfEverythingWerePainted) {
+  const OcclusionCase& c = GetParam();
+  rect(top(), 0, 0, 1280, 720, rgb(250, 240, 220));
+  // Stripes and a text beneath, so that any pixel left unpainted that shows would differ.
+  for (int i = 0; i < 12; ++i) rect(top(), 280 + 40 * i, 180, 40, 360, rgb(20 * i, 200 - 15 * i, 90 + 10 * i));
+  TextSpec spec;
+  spec.value = "Sound travels through air";
+  spec.origin = {300, 250};
+  spec.style.size = 40;
+  text(top(), spec);
+  auto over = container(top());
+  over->setPosition(c.at);
+  if (c.faded) over->setAlpha(0.5);
+  ShapeSpec box;
+  box.kind = c.kind;
+  box.points = c.points;
+  box.radius = c.radius;
+  box.paint.fill = c.fill;
+  if (c.stroked) box.paint.stroke = rgb(20, 60, 140), box.paint.strokeWidth = 3;
+  over->addChild(std::make_shared<ShapeNode>(*stage_, box));
+  rect(*over, 30, 30, 60, 40, rgb(200, 30, 30));  // something on the box
+  for (const int rows : {0, 16, 64}) {
+    SCOPED_TRACE(rows == 0 ? std::string("whole") : std::to_string(rows) + " rows");
+    cairo_surface_t* skipped = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+    cairo_surface_t* painted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+    CairoRenderer skipping(*stage_), painting(*stage_);
+    painting.setHiddenPixels(HiddenPixels::Painted);
+    over->setPosition(c.at);
+    draw(skipping, skipped, rows);
+    draw(painting, painted, rows);
+    EXPECT_EQ(differing(skipped, painted), 0) << "first frame";
+    over->setPosition({c.at.x + 21.5, c.at.y + 9.25});  // uncovers what it hid
+    draw(skipping, skipped, rows);
+    draw(painting, painted, rows);
+    EXPECT_EQ(differing(skipped, painted), 0) << "the box moved";
+    cairo_surface_destroy(skipped);
+    cairo_surface_destroy(painted);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, OcclusionTest,
+    ::testing::Values(
+        OcclusionCase{"box_over_text", ShapeSpec::Kind::Rect, {{0, 0}, {420, 120}}, 0, rgb(240, 240, 255), false, false, {290, 230}},
+        OcclusionCase{"box_over_part", ShapeSpec::Kind::Rect, {{0, 0}, {200, 150}}, 0, rgb(240, 240, 255), false, false, {450.5, 300.25}},
+        OcclusionCase{"translucent_box", ShapeSpec::Kind::Rect, {{0, 0}, {420, 200}}, 0, rgb(240, 240, 255, 0.7), false, false, {290, 230}},
+        OcclusionCase{"rounded_corners", ShapeSpec::Kind::Rect, {{0, 0}, {300, 220}}, 60, rgb(255, 255, 255), false, false, {310.3, 200.6}},
+        OcclusionCase{"stroked_card", ShapeSpec::Kind::Rect, {{0, 0}, {380, 220}}, 22, rgb(255, 255, 255), true, false, {300, 220}},
+        OcclusionCase{"pill", ShapeSpec::Kind::Rect, {{0, 0}, {260, 80}}, 40, rgb(255, 220, 90), true, false, {330.3, 250.6}},
+        OcclusionCase{"polygon_along_the_axes", ShapeSpec::Kind::Polygon, {{124, 0}, {400, 0}, {400, 250}, {0, 250}, {0, 88}, {124, 88}},
+                      0, rgb(200, 230, 250), false, false, {300.5, 200}},
+        OcclusionCase{"box_in_a_faded_group", ShapeSpec::Kind::Rect, {{0, 0}, {420, 200}}, 0, rgb(240, 240, 255), false, true, {290, 230}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- screenshots ------------------------------------------------------------------------------------
 
 TEST_F(RendererTest, WritePngDrawsTheStageAtTheGivenSize) {
