@@ -238,26 +238,27 @@ void ClipReader::readLayer(const YamlNode& value, Layer& layer) {
   if (!f.values[1] || !in_.isSequence(*f.values[1], "items")) return;
   const YamlNode& items = *f.values[1];
   layer.items.reserve(items.count);
+  // Each item is read in its place in the list (a few hundred bytes not moved), and dropped again
+  // when it has no content.
   for (std::uint32_t i = 0; i < items.count; ++i)
-    if (auto p = readItem(in_.doc().child(items, i))) layer.items.push_back(std::move(*p));
+    if (!readItem(in_.doc().child(items, i), layer.items.emplace_back())) layer.items.pop_back();
 }
 
-std::optional<Placement> ClipReader::readItem(const YamlNode& value) {
+bool ClipReader::readItem(const YamlNode& value, Placement& p) {
   YamlFields<kItemKeys.size()> f;
   if (value.kind != YamlNode::Kind::Mapping) {
     in_.error(value, "an item must be a mapping");
-    return std::nullopt;
+    return false;
   }
   in_.fields(value, "item", kItemKeys, f);
   std::size_t which = 0;
   const YamlNode* key = contentKey(value, f.keys, which);
-  if (!key) return std::nullopt;
-  Placement p;
+  if (!key) return false;
   p.pos = in_.pos(*key);
   readSpan(f.values[kSpan], p);
   readPlacement(f.values, p);
   p.content = content_.read(which, *f.values[kFirstContent + which]);
-  return p;
+  return true;
 }
 
 // The one content key of an item; none or more than one is an error.

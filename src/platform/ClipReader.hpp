@@ -28,7 +28,8 @@ class ClipReader {
   void readFrameTexts(const YamlNode& value, std::string_view key, Repeats repeats, std::map<int, std::string>& out);
   void readLayers(const YamlNode& value, ClipClass& cls);
   void readLayer(const YamlNode& value, Layer& layer);
-  std::optional<Placement> readItem(const YamlNode& value);
+  // Reads the item into the default placement `p`; false when it is no item.
+  bool readItem(const YamlNode& value, Placement& p);
   const YamlNode* contentKey(const YamlNode& item, std::span<const YamlNode*> keys, std::size_t& which);
   void readSpan(const YamlNode* value, Placement& p);
   void readPlacement(std::span<const YamlNode*> values, Placement& p);

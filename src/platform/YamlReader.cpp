@@ -12,7 +12,7 @@ namespace {
 // as from_chars does. Most of a book's numbers are of this form; the rest are from_chars's.
 std::optional<double> shortDecimal(std::string_view t) {
   constexpr std::size_t kExactDigits = 15;
-  constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+  static constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = !t.empty() && t[0] == '-';
   std::uint64_t digits = 0;
