@@ -19,7 +19,7 @@ namespace ebook {
 namespace {
 
 std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) { return hashMix(h, v); }
-std::uint64_t mixDouble(std::uint64_t h, double v) { return mixHash(h, std::hash<double>{}(v)); }
+std::uint64_t mixDouble(std::uint64_t h, double v) { return hashMix(h, v); }
 
 std::uint64_t mixColor(std::uint64_t h, const std::optional<Color>& c) {
   if (!c) return mixHash(h, 1);
@@ -180,12 +180,14 @@ std::optional<std::size_t> DisplayList::lastCovering(const cairo_rectangle_int_t
 }
 
 bool DisplayList::diff(const DisplayList& before, const DisplayList& after, cairo_region_t* damage) {
-  const auto addRect = [damage](const Rect& r) {
+  // Gathered and made a region at once: adding hundreds of boxes one by one costs more.
+  std::vector<cairo_rectangle_int_t> changed;
+  const auto addRect = [&changed](const Rect& r) {
     const int x = int(std::floor(r.left)), y = int(std::floor(r.top));
-    const cairo_rectangle_int_t pixels{x, y, int(std::ceil(r.right)) - x, int(std::ceil(r.bottom)) - y};
-    cairo_region_union_rectangle(damage, &pixels);
+    changed.push_back({x, y, int(std::ceil(r.right)) - x, int(std::ceil(r.bottom)) - y});
   };
   std::unordered_map<const Node*, const DisplayItem*> old;
+  old.reserve(before.items_.size());
   for (const DisplayItem& item : before.items_)
     if (!item.box.empty()) old.emplace(item.node, &item);
   std::vector<const Node*> kept;  // painting nodes present in both lists, in the new order
@@ -204,6 +206,9 @@ bool DisplayList::diff(const DisplayList& before, const DisplayList& after, cair
     old.erase(it);
   }
   for (const auto& [node, item] : old) addRect(item->box);
+  cairo_region_t* region = cairo_region_create_rectangles(changed.data(), int(changed.size()));
+  cairo_region_union(damage, region);
+  cairo_region_destroy(region);
   // The kept nodes must come in the same order as before, or overlaps may have changed anywhere.
   std::size_t k = 0;
   for (const DisplayItem& item : before.items_) {
