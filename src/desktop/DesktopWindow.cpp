@@ -86,7 +86,7 @@ void DesktopWindow::run(void (*firstFrame)()) {
     // which without a window manager waits for an answer that never comes.
     if (present()) {
       traceStep("presented");
-      drewSinceIdle_ = true;
+      settling_ = Settling::Drawn;
       if (firstFrame) std::exchange(firstFrame, nullptr)();
     }
     if (applyRequests()) continue;  // the window changed: draw it before sleeping
@@ -95,11 +95,17 @@ void DesktopWindow::run(void (*firstFrame)()) {
     SDL_Event e;
     double due = stage_->nextDueIn();
     if (const double sharpen = renderer_->sharpenDueIn(); sharpen >= 0) due = due < 0 ? sharpen : std::min(due, sharpen);
-    // The screen has settled: what the pupil may go to next is drawn ahead while no input waits,
-    // then what no screen uses is let go of, and nothing more runs until the next event.
-    if (due < 0 && drewSinceIdle_ && prepareAhead()) {
-      drewSinceIdle_ = false;
-      returnUnusedMemory(stage_->book().library);
+    // The screen has settled: what no screen uses is let go of, then what the pupil may go to next is
+    // drawn ahead while no input waits, then let go of again, and nothing more runs until the next
+    // event. The first letting go keeps a pupil who clicks on before the drawing ahead ends from
+    // piling up the pages passed.
+    if (due < 0 && settling_ == Settling::Drawn) {
+      returnUnusedMemory(stage_->book().library, *renderer_->textPainter());
+      settling_ = Settling::Tidied;
+    }
+    if (due < 0 && settling_ == Settling::Tidied && prepareAhead()) {
+      settling_ = Settling::Idle;
+      returnUnusedMemory(stage_->book().library, *renderer_->textPainter());
       traceStep("settled");
     }
     const int got = due < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, int(std::ceil(due)));

@@ -83,7 +83,10 @@ class DesktopWindow {
   bool handShown_ = false;
   bool fullScreen_ = false;
   bool quit_ = false;
-  bool drewSinceIdle_ = false;
+  // Where the settling after a drawn frame has got to: drawn, what no screen uses let go of, then
+  // what the pupil may go to next drawn ahead.
+  enum class Settling { Idle, Drawn, Tidied };
+  Settling settling_ = Settling::Idle;
   bool dropSpaceText_ = false;          // the space a page key's space would also type
   std::optional<Point> pendingMove_;    // the latest pointer move not yet given to the stage
   std::optional<std::int64_t> finger_;  // the finger that is the pointer while it is down

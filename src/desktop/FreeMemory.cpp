@@ -8,6 +8,7 @@
 #endif
 
 #include "desktop/HeldFonts.hpp"
+#include "desktop/TextPainter.hpp"
 #include "platform/ClipClass.hpp"
 
 namespace ebook {
@@ -15,7 +16,7 @@ namespace ebook {
 namespace {
 // Classes kept read beyond those shown: a few pages' worth, so that the pages next, back and the tabs
 // reach are not read again at the turn.
-constexpr std::size_t kUnheldClassBytes = std::size_t(512) << 10;
+constexpr std::size_t kUnheldClassBytes = std::size_t(256) << 10;
 }  // namespace
 
 void returnFreeMemory() {
@@ -24,8 +25,9 @@ void returnFreeMemory() {
 #endif
 }
 
-void returnUnusedMemory(const ClipLibrary& library) {
+void returnUnusedMemory(const ClipLibrary& library, TextPainter& texts) {
   library.letGo(kUnheldClassBytes);
+  texts.letGoOfGlyphs();
   dropUnheldFonts();
   returnFreeMemory();
 }

@@ -12,8 +12,11 @@ namespace {
 constexpr int kCairoKeptFonts = 256 + 1;
 }  // namespace
 
-HeldFonts::~HeldFonts() {
+HeldFonts::~HeldFonts() { clear(); }
+
+void HeldFonts::clear() {
   for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
+  fonts_.clear();
 }
 
 // Pango's renderer sets each run's font on the context and cairo makes the scaled font for the

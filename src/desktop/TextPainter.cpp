@@ -18,9 +18,9 @@
 namespace ebook {
 
 namespace {
-// Layouts of the last screens shown (the busiest screen with the pages drawn ahead takes about
-// 300 kB, some 260 layouts); older ones are made again when needed.
-constexpr std::size_t kLayoutBudget = std::size_t(512) << 10;
+// Layouts of the screen shown and the pages drawn ahead, a little over what the busiest of them takes
+// (about 300 kB, some 260 layouts); those of pages left behind are made again when needed.
+constexpr std::size_t kLayoutBudget = std::size_t(320) << 10;
 // Texts drawn once, kept to know the second sight.
 constexpr std::size_t kSeenOnceLimit = 512;
 constexpr double kStepsPerOctave = 4;
@@ -434,6 +434,10 @@ void TextPainter::drawSelection(cairo_t* cr, const TextSpec& spec, const Layout&
   setSource(cr, kSelectionColor, alpha);
   cairo_rectangle(cr, band.left, band.top, band.width(), band.height());
   cairo_fill(cr);
+}
+
+void TextPainter::letGoOfGlyphs() {
+  for (auto& [key, l] : layouts_) l->fonts.clear();
 }
 
 void TextPainter::endFrame() {

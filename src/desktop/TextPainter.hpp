@@ -50,6 +50,10 @@ class TextPainter {
   std::size_t masksMade() const { return masksMade_; }
   // A hash of what decides the text's pixels.
   static std::uint64_t lookOf(const TextSpec& spec);
+  // Lets go of the fonts its layouts hold, so that the glyph images their masks were made from may go
+  // (see dropUnheldFonts) once the masks a screen needs are made; a mask made later rasterises its
+  // glyphs again.
+  void letGoOfGlyphs();
   // Ends a frame: drops what was used longest ago once the caches grow too big.
   void endFrame();
   // The bytes of masks kept for later frames.

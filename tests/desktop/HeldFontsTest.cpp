@@ -76,5 +76,15 @@ TEST_F(HeldFontsTest, AHeldFontStaysUntilItsHolderGoes) {
   EXPECT_TRUE(gone_);
 }
 
+TEST_F(HeldFontsTest, FontsLetGoOfGoWhileTheirHolderStays) {
+  HeldFonts held;
+  held.hold(cr_, layout_);
+  held.clear();
+  EXPECT_TRUE(held.empty());
+  letGoOfTheTextsFont();
+  dropUnheldFonts();
+  EXPECT_TRUE(gone_);
+}
+
 }  // namespace
 }  // namespace ebook
