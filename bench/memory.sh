@@ -8,7 +8,8 @@
 # run in turn, ROUNDS times (default 2), so that builds are compared under the same load.
 # Usage: bench/memory.sh BUILD_DIR [BUILD_DIR...]   (Release builds)
 # MAPS=0 leaves out the map tables; WALK=0 stops at the busiest page; WRAP="PROGRAM ARG..." runs the
-# e-book under it (a heap profiler).
+# e-book under it (a heap profiler); KILL_AT=busiest or KILL_AT=walk ends the e-book there with SIGKILL,
+# so that a heap profiler counts the blocks live at that point as leaked (a clean exit frees them).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 rounds=${ROUNDS:-2}
@@ -48,6 +49,15 @@ memory() {  # memory WHEN
   echo "  $1: RSS $(mb "$rss") MB, peak RSS $(mb "$hwm") MB, PSS $(mb "$pss") MB"
 }
 
+# The e-book itself, under whatever WRAP runs it in, ended at once; its profiler is given time to write.
+kill_book() {  # kill_book INDEX
+  local pid
+  pid=$(pgrep -f "^$work/app$1/ebook" | head -1)
+  [ -n "$pid" ] && kill -KILL "$pid"
+  ask sleep 5000
+  ask quit
+}
+
 session() {  # session INDEX ROUND
   local i=$1
   ask launch "${as_pupil[@]}" /usr/bin/env XDG_CACHE_HOME="$work/cache$i" ${WRAP:-} "$work/app$i/ebook"
@@ -67,6 +77,7 @@ session() {  # session INDEX ROUND
   ask click ${at[UNIT$busy_unit]}
   for _ in $(seq 2 "$busy_page"); do ask click ${at[NEXT$busy_unit]}; done
   memory "busiest page (unit $busy_unit page $busy_page)"
+  [ "${KILL_AT:-}" = busiest ] && { kill_book "$i"; return; }
   [ "$maps" = 1 ] && [ "$2" = 1 ] && cp "/proc/$pid/smaps" "$work/busiest.smaps"
   ask click ${at[HOME$busy_unit]}
   [ "${WALK:-1}" = 0 ] && { ask quit; return; }
@@ -77,6 +88,7 @@ session() {  # session INDEX ROUND
   done
   ask sleep 1000
   memory "back on the units menu"
+  [ "${KILL_AT:-}" = walk ] && { kill_book "$i"; return; }
   # Page turns beside the memory, so that a change's cost in speed shows in the same paired runs.
   echo "  click on next to the new page on screen: $(awk '{ print $2 }' "$work/turns$i" | stats) ms"
   rm -f "$work/turns$i"
