@@ -259,14 +259,19 @@ void CanvasRenderer::askForMissingPictures() const {
   }
 }
 
+// What the page paints a canvas by: the stage's box on it, its fit, and whether a graphic covers the
+// boxes painted (the page then fills no white under them).
+std::array<double, 8> CanvasRenderer::stageFit(Cover cover) const {
+  const Rect stage = fit_.stageArea();
+  return {stage.left, stage.top, stage.width(), stage.height(), fit_.scale, fit_.offsetX, fit_.offsetY,
+          cover == Cover::Opaque ? 1.0 : 0.0};
+}
+
 void CanvasRenderer::paint(const std::vector<Rect>& rects) {
   std::vector<double> flat;
   for (const Rect& r : rects) flat.insert(flat.end(), {r.left, r.top, r.width(), r.height()});
-  const Rect stage = fit_.stageArea();
   const std::optional<std::size_t> cover = lastCovering(rects);
-  const double stageFit[] = {stage.left, stage.top, stage.width(), stage.height(), fit_.scale, fit_.offsetX, fit_.offsetY,
-                             cover ? 1.0 : 0.0};
-  web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageFit);
+  web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageFit(cover ? Cover::Opaque : Cover::None).data());
   paintRange(cover.value_or(0), shown_.size(), rects);
   web::pageEndPaint();
 }
@@ -317,18 +322,7 @@ void CanvasRenderer::draw(const Item& item) {
     }
     case NodeKind::Text: {
       const auto& t = *static_cast<const TextField*>(item.node);
-      const TextSpec& s = t.spec();
-      const Point at = textLayoutOrigin(s, texts_.layoutBox(s));
-      const Rect box = texts_.measure(s);
-      const bool editing = stage_.focus() == &t && t.isInput();
-      const CanvasText::Style style = CanvasText::styleOf(s);
-      buf.assign(style.begin(), style.end());
-      buf.insert(buf.end(), {at.x, at.y, double(s.input), box.left, box.top, box.width(), box.height(),
-                             editing ? 1.0 : 0.0, double(t.caret()), double(t.anchor())});
-      putColor(buf, s.style.color);
-      putColor(buf, s.boxFill);
-      putColor(buf, s.boxStroke);
-      web::pageText(s.value.c_str(), CanvasText::fontOf(s).c_str(), buf.data());
+      drawText(t.spec(), stage_.focus() == &t && t.isInput(), t.caret(), t.anchor());
       break;
     }
     case NodeKind::Image: {
@@ -341,6 +335,35 @@ void CanvasRenderer::draw(const Item& item) {
     case NodeKind::Clip:
     case NodeKind::Container: break;
   }
+}
+
+void CanvasRenderer::drawText(const TextSpec& s, bool editing, int caret, int anchor) {
+  const Point at = textLayoutOrigin(s, texts_.layoutBox(s));
+  const Rect box = texts_.measure(s);
+  const CanvasText::Style style = CanvasText::styleOf(s);
+  std::vector<double> buf(style.begin(), style.end());
+  buf.insert(buf.end(), {at.x, at.y, double(s.input), box.left, box.top, box.width(), box.height(), editing ? 1.0 : 0.0,
+                         double(caret), double(anchor)});
+  putColor(buf, s.style.color);
+  putColor(buf, s.boxFill);
+  putColor(buf, s.boxStroke);
+  web::pageText(s.value.c_str(), CanvasText::fontOf(s).c_str(), buf.data());
+}
+
+void CanvasRenderer::drawAhead(const std::vector<FramesAhead::Graphic>& graphics) {
+  if (width_ <= 0 || height_ <= 0) return;
+  // Within the stage and as if over a cover: the page paints no margins and no white under the texts.
+  const Rect stage = fit_.stageArea();
+  const double rects[] = {stage.left, stage.top, stage.width(), stage.height()};
+  web::pageBeginPaint(int(CanvasTarget::Ahead), width_, height_, rects, 1, stageFit(Cover::Opaque).data());
+  for (const FramesAhead::Graphic& g : graphics) {
+    if (!g.text) continue;
+    const Matrix& m = g.m;
+    const double state[] = {m.a, m.b, m.c, m.d, m.tx, m.ty, 1.0, 1.0};
+    web::pageSetTransform(state);
+    drawText(*g.text, false, 0, 0);
+  }
+  web::pageEndPaint();
 }
 
 }  // namespace ebook

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/FitTransform.hpp"
+#include "platform/FramesAhead.hpp"
 #include "platform/Geometry.hpp"
 
 namespace ebook {
@@ -16,7 +18,8 @@ class PictureSizes;
 class Stage;
 
 // Which canvas of the page a renderer draws on.
-enum class CanvasTarget { Page = 0, Shot = 1 };
+// Which canvas of the page a renderer draws on; Ahead is never shown (see drawAhead).
+enum class CanvasTarget { Page = 0, Shot = 1, Ahead = 2 };
 
 // Draws the stage's display tree on one of the page's 2D canvases, the stage fitted to the canvas with
 // black margins and the aspect kept. Each frame the tree is flattened into a list of what each node
@@ -33,11 +36,16 @@ class CanvasRenderer {
   bool render(int width, int height);
   // The next render paints everything (the canvas was resized, or a picture arrived).
   void invalidate() { full_ = true; }
+  // Draws the texts among `graphics` (the frames ahead, in stage space) onto the page's canvas that
+  // is never shown, at the pixels they would be drawn at on this renderer's canvas: the browser
+  // rasterises the glyphs they need now, not in the frame that shows them.
+  void drawAhead(const std::vector<FramesAhead::Graphic>& graphics);
   // The fit of the stage into the canvas; maps canvas pixels to stage coordinates.
   const FitTransform& fit() const { return fit_; }
 
  private:
   enum class Grouping { None, Group };
+  enum class Cover { None, Opaque };
   struct Item {
     const Node* node = nullptr;
     Matrix m;             // local space to stage space; the page lays the stage's fit over it
@@ -59,10 +67,12 @@ class CanvasRenderer {
   void collect(const Node& node, Walk walk, std::vector<Item>& out) const;
   std::vector<Rect> damage(const std::vector<Item>& next) const;
   void askForMissingPictures() const;
+  std::array<double, 8> stageFit(Cover cover) const;
   void paint(const std::vector<Rect>& rects);
   void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
   std::optional<std::size_t> lastCovering(const std::vector<Rect>& rects) const;
   void draw(const Item& item);
+  void drawText(const TextSpec& spec, bool editing, int caret, int anchor);
 
   Stage& stage_;
   CanvasTarget target_;

@@ -64,8 +64,10 @@ void WebBook::layOutAhead() {
   FramesAhead::Signature ahead = FramesAhead::signature(stage_);
   if (ahead == laidOutAhead_) return;
   laidOutAhead_ = std::move(ahead);
-  for (const FramesAhead::Graphic& g : FramesAhead::of(stage_, Matrix{}))
+  const std::vector<FramesAhead::Graphic> graphics = FramesAhead::of(stage_, Matrix{});
+  for (const FramesAhead::Graphic& g : graphics)
     if (g.text) texts_.layoutBox(*g.text);
+  renderer_.drawAhead(graphics);
 }
 
 std::optional<std::string> WebBook::query(const std::string& line) {

@@ -226,12 +226,22 @@ async function main() {
     page.on('pageerror', (e) => errors.push(e.message));
     // Every buffer source the page starts, with the sound it plays.
     await page.addInitScript(keepCanvasAtMarks);
-    // What the page measures and fetches within each release of the pointer.
+    // What the page measures, fetches and writes on its canvas within each release of the pointer,
+    // and the texts written before it, on any canvas (each with its font and where it lands).
     await page.addInitScript(() => {
-      window.inRelease = { measured: 0, fetched: [] };
+      window.inRelease = { measured: 0, fetched: [], written: [] };
+      window.writtenBefore = new Set();
       let releasing = false;
-      addEventListener('pointerup', () => { releasing = true; window.inRelease = { measured: 0, fetched: [] }; }, true);
+      addEventListener('pointerup', () => { releasing = true; window.inRelease = { measured: 0, fetched: [], written: [] }; }, true);
       addEventListener('pointerup', () => { releasing = false; });
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, x, y, ...rest) {
+        const t = this.getTransform();
+        const key = JSON.stringify([text, this.font, t.a, t.b, t.c, t.d, t.e, t.f, x, y]);
+        if (releasing && this.canvas.id === 'stage') window.inRelease.written.push(key);
+        else window.writtenBefore.add(key);
+        return fillText.call(this, text, x, y, ...rest);
+      };
       const measure = CanvasRenderingContext2D.prototype.measureText;
       CanvasRenderingContext2D.prototype.measureText = function (s) {
         if (releasing) window.inRelease.measured++;
@@ -295,10 +305,15 @@ async function main() {
       await idle();
       await clickNode(page, 'root/UnitsArea/Book_data0/Unit1_A/next_mc');
       await until(page, 'unit 1 page 2', () => /frame=2\//.test(window.ebook.query('state root/UnitsArea/Book_data0/Unit1_A')), 10000);
-      const { measured, fetched } = await page.evaluate(() => window.inRelease);
+      const { measured, fetched, written } = await page.evaluate(() => window.inRelease);
       const sounds = fetched.filter((f) => f.endsWith('.mp3'));
       report('a turn to a page laid out and narrated ahead measures no text and fetches no sound',
         measured || sounds.length ? `${measured} texts measured, sounds fetched: ${sounds.join(', ') || 'none'}` : null);
+      // Its new texts were drawn ahead on a canvas never shown, in the same font at the same pixels,
+      // so that the turn rasterises no glyph of its own.
+      const notAhead = await page.evaluate((keys) => keys.filter((k) => !window.writtenBefore.has(k)), written);
+      report('the texts a turn writes were written ahead, in the same font at the same pixels',
+        written.length === 0 ? 'the turn wrote no text' : notAhead.length ? `not ahead: ${notAhead.slice(0, 3).join('; ')}` : null);
     } catch (e) {
       report('a turn to a page laid out and narrated ahead measures no text and fetches no sound', e.message);
     }

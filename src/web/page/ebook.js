@@ -23,8 +23,12 @@
   const canvas = document.getElementById('stage');
   const keys = document.getElementById('keys');
   const shotCanvas = document.createElement('canvas');
+  // Never shown: the texts of the frames ahead are drawn on it while the page is idle, so that the
+  // glyphs a turn needs are rasterised before it (opaque like the page's canvas, which decides how
+  // glyphs are smoothed). It holds pixels only while it is drawn on.
+  const aheadCanvas = document.createElement('canvas');
   const measuring = document.createElement('canvas').getContext('2d');
-  const contexts = [canvas.getContext('2d', { alpha: false }), shotCanvas.getContext('2d')];
+  const contexts = [canvas.getContext('2d', { alpha: false }), shotCanvas.getContext('2d'), aheadCanvas.getContext('2d', { alpha: false })];
   let mod = null;       // the WebAssembly module
   // The numbers the painter reads: the module's memory, or a recorded frame's while that is painted.
   let recorded = null;
@@ -37,7 +41,7 @@
   let bright = 1;
   let clipRects = [];    // the boxes being painted, [x, y, w, h] in canvas pixels
   const groups = [];     // the contexts a group's layer was begun over
-  const layers = [[], []];  // for each canvas, a layer canvas for each depth of groups
+  const layers = [[], [], []];  // for each canvas, a layer canvas for each depth of groups
 
   const channel = (v) => Math.round(v * bright * 255);
   const colour = (h, i) => `rgba(${channel(h[i])},${channel(h[i + 1])},${channel(h[i + 2])},${h[i + 3]})`;
@@ -327,7 +331,7 @@
       const H = numbers();
       ctx = contexts[target];
       paintTarget = target;
-      if (target === 1 && (shotCanvas.width !== w || shotCanvas.height !== h)) shotCanvas.width = w, shotCanvas.height = h;
+      if (target !== 0 && (ctx.canvas.width !== w || ctx.canvas.height !== h)) ctx.canvas.width = w, ctx.canvas.height = h;
       clipRects = [];
       for (let i = 0; i < n; ++i) clipRects.push([H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]]);
       if (target === 0) {
@@ -355,6 +359,11 @@
     },
     endPaint() {
       ctx.restore();
+      if (paintTarget === 2) {
+        // Taking a picture of the canvas rasterises what was drawn on it, glyphs and all, at once.
+        createImageBitmap(aheadCanvas).then((b) => b.close(), () => {});
+        aheadCanvas.width = aheadCanvas.height = 1;
+      }
     },
     // A group's layer: as large as its canvas, cleared where the group may paint, clipped as the canvas
     // is; laid on the canvas beneath at the group's opacity when the group ends.
