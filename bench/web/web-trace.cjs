@@ -14,7 +14,7 @@ const [base, outDir, ...asked] = process.argv.slice(2);
 const stretches = asked.length ? asked : ['load', 'clicks', 'idle'];
 const VIEWPORT = { width: 1280, height: 720 };
 const CLICKS = Number(process.env.CLICKS || 6);
-const IDLE_MS = Number(process.env.IDLE_MS || 20000);
+const IDLE_MS = Number(process.env.IDLE_MS || 30000);
 const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'disabled-by-default-devtools.timeline.frame',
   'blink', 'blink.user_timing', 'cc', 'viz', 'gpu', 'v8', 'toplevel', 'loading', 'benchmark', 'input', 'latencyInfo',
   'disabled-by-default-v8.gc', 'renderer.scheduler', 'sequence_manager', ...(process.env.MORE_CATEGORIES || '').split(',').filter(Boolean)];
@@ -152,7 +152,11 @@ async function tracePage(executablePath, name) {
       if (stretches.includes('idle')) {
         await page.mouse.move(2, VIEWPORT.height - 2);
         await kind.settled(page);
+        // As the bench's idle windows are taken: 6 s after settling, its script spun for 0.4 s (which
+        // finds the tab's process), 3 s more; the trace then spans the bench's three windows of 10 s.
         await page.waitForTimeout(6000);
+        await page.evaluate(() => { for (const end = performance.now() + 400; performance.now() < end;); });
+        await page.waitForTimeout(3000);
         const events = await traced(browser, page, path.join(outDir, `${name}-idle.json`), () => page.waitForTimeout(IDLE_MS));
         const names = threadNames(events);
         const pid = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain' &&
@@ -161,9 +165,9 @@ async function tracePage(executablePath, name) {
         const tab = events.filter((e) => e.pid === pid);
         report.push(`${name}: idle ${IDLE_MS / 1000} s, the tab's renderer process (pid ${pid}), by thread and name:`,
           ...summary(tab, from, Infinity, names, 40));
-        report.push('  the tab\'s top-level tasks in order:',
-          ...tab.filter((e) => e.ph === 'X' && e.dur && ['ThreadControllerImpl::RunTask', 'RunTask', 'ThreadPool_RunTask'].includes(e.name))
-            .map((e) => `    ${((e.ts - from) / 1e6).toFixed(3).padStart(8)} s +${(e.dur / 1000).toFixed(3)} ms  ${names.thread(e)}: ${e.args?.src_func || e.args?.src_file || ''} ${e.args?.posted_from?.function_name || ''}`));
+        report.push('  the tab\'s main thread, each task that ran (seconds into the trace, milliseconds it took, what posted it):',
+          ...tab.filter((e) => e.ph === 'X' && e.dur && e.name === 'ThreadControllerImpl::RunTask' && names.thread(e) === 'CrRendererMain')
+            .map((e) => `    ${((e.ts - from) / 1e6).toFixed(3).padStart(8)} s ${(e.dur / 1000).toFixed(3).padStart(7)} ms  ${e.args?.src_func || e.args?.src_file || ''}`));
       }
       await page.close();
     }
