@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/FirstSights.hpp"
 #include "desktop/LoopTrace.hpp"
 #include "desktop/PixelCanvas.hpp"
 #include "desktop/RowWindows.hpp"
@@ -153,6 +154,7 @@ std::vector<cairo_rectangle_int_t> CairoRenderer::render(BandTarget& target) {
   revision_ = stage_.revision();
   lastMove_ = stage_.nextDueIn() < 0;
   rememberShownMatrices();
+  FirstSights::prepare(stage_.top(), fit_.matrix(), *text_, shapes_, kTolerance);
   cairo_region_t* region = damage(w, h);
   const std::vector<cairo_rectangle_int_t> drawn = rectanglesOf(region);
   if (!drawn.empty()) drawBands(target, region);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "desktop/LeastRecent.hpp"
@@ -9,6 +11,7 @@
 #include "desktop/PixelCanvas.hpp"
 #include "desktop/RectilinearParts.hpp"
 #include "desktop/RowWindows.hpp"
+#include "platform/Hash.hpp"
 
 namespace ebook {
 
@@ -268,6 +271,10 @@ void ShapePainter::keep(std::string key, std::unique_ptr<Masks> made) {
 std::unique_ptr<ShapePainter::Masks> ShapePainter::rasterise(const ShapeSpec& s, const cairo_matrix_t& at,
                                                               double tolerance) const {
   ++masksMade_;
+  return rasteriseAt(s, at, tolerance);
+}
+
+std::unique_ptr<ShapePainter::Masks> ShapePainter::rasteriseAt(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) {
   auto masks = std::make_unique<Masks>();
   const Rect box = deviceBounds(s, at);
   masks->x0 = int(std::floor(box.left)) - 1;
@@ -282,6 +289,67 @@ std::unique_ptr<ShapePainter::Masks> ShapePainter::rasterise(const ShapeSpec& s,
   if (filled(s)) masks->fill = paint(false);
   if (stroked(s)) masks->stroke = paint(true);
   return masks;
+}
+
+struct ShapePainter::Missing::Job {
+  const ShapeSpec* shape = nullptr;
+  std::optional<Piece> piece;  // a rounded rectangle's piece, or the shape's masks at `at`
+  cairo_matrix_t at{};
+  double tolerance = 0;
+  std::string key;
+  std::unique_ptr<Masks> made;
+};
+
+ShapePainter::Missing::Missing() = default;
+ShapePainter::Missing::~Missing() = default;
+
+void ShapePainter::Missing::make(std::size_t i) {
+  Job& job = *jobs_[i];
+  job.made = job.piece ? makePiece(*job.shape, *job.piece, job.tolerance) : rasteriseAt(*job.shape, job.at, job.tolerance);
+}
+
+// The same choices as draw(), listing the masks it would make.
+std::unique_ptr<ShapePainter::Missing> ShapePainter::missing(const std::vector<ShownGraphics::Shown<ShapeSpec>>& shapes,
+                                                             double tolerance) {
+  auto out = std::make_unique<Missing>();
+  std::unordered_set<std::string> listed;
+  const auto add = [&](const ShapeSpec& s, std::string key, std::optional<Piece> piece, const cairo_matrix_t& at) {
+    if (masks_.contains(key) || frameOnly_.contains(key) || !listed.insert(key).second) return;
+    auto job = std::make_unique<Missing::Job>();
+    *job = {&s, std::move(piece), at, tolerance, std::move(key), nullptr};
+    out->jobs_.push_back(std::move(job));
+  };
+  for (const auto& [spec, matrix] : shapes) {
+    std::uint64_t seen = std::hash<const void*>{}(spec);
+    for (double v : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty}) seen = hashMix(seen, std::hash<double>{}(v));
+    if (!lookedAt_.insert(seen).second || lookedAtBefore_.contains(seen)) continue;
+    const ShapeSpec& s = *spec;
+    const cairo_matrix_t m{matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty};
+    if (!filled(s) && !stroked(s)) continue;
+    const Rect box = deviceBounds(s, m);
+    if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) continue;
+    if (Rounded r; roundedPieces(s, m, r)) {
+      for (const Piece& piece : r.pieces)
+        if (piece.width > 0 && piece.height > 0) add(s, pieceKey(s, piece, tolerance), piece, m);
+      continue;
+    }
+    if (box.width() * box.height() > kMaxMaskedPixels) continue;
+    const InPixel p = inPixel(m);
+    add(s, keyOf(s, p.at, tolerance), std::nullopt, p.at);
+  }
+  return out;
+}
+
+void ShapePainter::takeIn(Missing& made) {
+  for (auto& job : made.jobs_) {
+    if (!job->made) continue;
+    ++masksMade_;
+    if (job->piece)
+      keep(std::move(job->key), std::move(job->made));
+    else
+      frameOnly_.emplace(std::move(job->key), std::move(job->made));
+  }
+  made.jobs_.clear();
 }
 
 // A large shape is rasterised over whole rows of its box (see RowWindows.hpp).
@@ -471,8 +539,7 @@ void ShapePainter::drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, cons
   cairo_restore(cr);
 }
 
-// The masks of a piece, made once and kept: they are small, and the same for every rectangle alike.
-const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance) {
+std::string ShapePainter::pieceKey(const ShapeSpec& s, const Piece& piece, double tolerance) {
   std::string key(1, char(piece.kind));
   append(key, filled(s));
   append(key, stroked(s));
@@ -483,18 +550,28 @@ const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Pi
   for (double v : {piece.place.xx, piece.place.yy, piece.place.x0, piece.place.y0}) append(key, v);
   for (const Point& p : piece.shape.points) append(key, p);
   append(key, piece.shape.radius);
-  std::unique_ptr<Masks>& slot = masks_[key];
+  return key;
+}
+
+std::unique_ptr<ShapePainter::Masks> ShapePainter::makePiece(const ShapeSpec& s, const Piece& piece, double tolerance) {
+  auto made = std::make_unique<Masks>();
+  const auto paint = [&](bool stroke) {
+    cairo_surface_t* surface = coverage(piece.shape, piece.place, piece.maskWidth(), piece.maskHeight(), tolerance, stroke);
+    cairo_surface_flush(surface);
+    made->bytes += std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(piece.maskHeight());
+    return surface;
+  };
+  if (filled(s)) made->fill = paint(false);
+  if (stroked(s)) made->stroke = paint(true);
+  return made;
+}
+
+// The masks of a piece, made once and kept: they are small, and the same for every rectangle alike.
+const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance) {
+  std::unique_ptr<Masks>& slot = masks_[pieceKey(s, piece, tolerance)];
   if (!slot) {
     ++masksMade_;
-    slot = std::make_unique<Masks>();
-    const auto paint = [&](bool stroke) {
-      cairo_surface_t* surface = coverage(piece.shape, piece.place, piece.maskWidth(), piece.maskHeight(), tolerance, stroke);
-      cairo_surface_flush(surface);
-      slot->bytes += std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(piece.maskHeight());
-      return surface;
-    };
-    if (filled(s)) slot->fill = paint(false);
-    if (stroked(s)) slot->stroke = paint(true);
+    slot = makePiece(s, piece, tolerance);
     maskBytes_ += slot->bytes;
   }
   slot->lastUse = frame_;
@@ -503,6 +580,8 @@ const ShapePainter::Masks& ShapePainter::pieceMasks(const ShapeSpec& s, const Pi
 
 void ShapePainter::endFrame() {
   frameOnly_.clear();
+  lookedAtBefore_.swap(lookedAt_);
+  lookedAt_.clear();
   trimToBudget(masks_, frame_, maskBytes_, maskBudget_);
   ++frame_;
 }

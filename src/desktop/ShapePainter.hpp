@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "desktop/ShownGraphics.hpp"
 #include "platform/Graphic.hpp"
 
 namespace ebook {
@@ -26,6 +29,30 @@ class ShapePainter {
   ~ShapePainter();
   ShapePainter(const ShapePainter&) = delete;
   ShapePainter& operator=(const ShapePainter&) = delete;
+
+  // Masks a frame's shapes need and the painter lacks, to be made on any threads (each once) and
+  // then taken in, on the painter's thread, before the frame is drawn.
+  class Missing {
+   public:
+    Missing();
+    ~Missing();
+    std::size_t size() const { return jobs_.size(); }
+    // Makes the i-th; safe beside the making of others on other threads.
+    void make(std::size_t i);
+
+   private:
+    friend class ShapePainter;
+    struct Job;
+    std::vector<std::unique_ptr<Job>> jobs_;
+  };
+  // The masks the shapes among `shapes` would be drawn from at their matrices with the cairo
+  // tolerance `tolerance`, and that are neither kept nor made this frame. A shape looked at in the
+  // frame before, at the same matrix, is passed over: it was drawn or made then. (Should its masks
+  // have gone since, draw() makes them.)
+  std::unique_ptr<Missing> missing(const std::vector<ShownGraphics::Shown<ShapeSpec>>& shapes, double tolerance);
+  // Takes in what `made` made: a rounded rectangle's pieces kept, other masks for this frame (kept
+  // if the shape is drawn as kept).
+  void takeIn(Missing& made);
 
   // Draws `s` with the context's current matrix; `alpha` multiplies its colours' opacity. Masks of a shape
   // not worth keeping (seen for the first time, or on the move) serve this frame only.
@@ -54,13 +81,17 @@ class ShapePainter {
   void keep(std::string key, std::unique_ptr<Masks> made);
   void drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance);
   const Masks& pieceMasks(const ShapeSpec& s, const Piece& piece, double tolerance);
+  static std::string pieceKey(const ShapeSpec& s, const Piece& piece, double tolerance);
+  static std::unique_ptr<Masks> makePiece(const ShapeSpec& s, const Piece& piece, double tolerance);
   std::unique_ptr<Masks> rasterise(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance) const;
+  static std::unique_ptr<Masks> rasteriseAt(const ShapeSpec& s, const cairo_matrix_t& at, double tolerance);
   void drawRows(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m, const Rect& box) const;
   void drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks, double alpha, double x, double y) const;
 
   std::unordered_map<std::string, std::unique_ptr<Masks>> masks_;
   // Masks not kept, until the frame ends: a frame drawn in bands of rows meets a shape in several.
   std::unordered_map<std::string, std::unique_ptr<Masks>> frameOnly_;
+  std::unordered_set<std::uint64_t> lookedAt_, lookedAtBefore_;  // shapes and matrices, by missing()
   std::size_t maskBytes_ = 0;
   mutable std::size_t masksMade_ = 0;
   std::size_t maskBudget_ = std::size_t(8) << 20;

@@ -93,25 +93,12 @@ struct TextPainter::Mask {
   }
 };
 
-TextPainter::TextPainter() {
-  PangoFontMap* fonts = pango_cairo_font_map_new();
-  context_ = pango_font_map_create_context(fonts);
-  g_object_unref(fonts);
-  // Unhinted metrics and unrounded positions keep a layout the same at every scale, so the box the
-  // stage measures is the box drawn at any window size.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(context_, options);
-  cairo_font_options_destroy(options);
-  pango_context_set_round_glyph_positions(context_, FALSE);
-}
+TextPainter::TextPainter(std::size_t contexts) : threads_(contexts), fontsOfContext_(threads_.contexts()) {}
 
 TextPainter::~TextPainter() {
+  firstSights_.clear();
   masks_.clear();
   layouts_.clear();
-  g_object_unref(context_);
 }
 
 // Taken several times a frame for every text shown: numbers go in as their bytes, not as decimals.
@@ -147,39 +134,134 @@ std::uint64_t TextPainter::lookOf(const TextSpec& spec) {
   return hashColor(h, spec.boxStroke);
 }
 
+namespace {
+// What decides the fonts of a text: a context keeps the fonts it loaded.
+std::string fontOf(const TextStyle& s) {
+  std::string font = s.font;
+  font += '\0';
+  appendBytes(font, s.size);
+  appendBytes(font, s.bold);
+  return font;
+}
+}  // namespace
+
+// The context that lays out the text's font: the one that loaded it, or for a font not met yet the
+// one with the least to do (`load`, by context).
+std::size_t TextPainter::contextFor(const TextSpec& spec, const std::vector<std::size_t>& load) {
+  const auto [at, added] = contextOfFont_.try_emplace(fontOf(spec.style), 0);
+  if (added) {
+    at->second = std::size_t(std::min_element(load.begin(), load.end()) - load.begin());
+    ++fontsOfContext_[at->second];
+  }
+  return at->second;
+}
+
+std::unique_ptr<TextPainter::Layout> TextPainter::newLayout(PangoContext* context, const TextSpec& spec, const std::string& key) {
+  auto made = std::make_unique<Layout>();
+  PangoLayout* l = pango_layout_new(context);
+  pango_layout_set_text(l, spec.value.c_str(), int(spec.value.size()));
+  const TextStyle& s = spec.style;
+  PangoFontDescription* font = pango_font_description_new();
+  const std::string family = (s.font.empty() ? std::string("Andika") : s.font) + "," + kFallbackFamily;
+  pango_font_description_set_family(font, family.c_str());
+  pango_font_description_set_absolute_size(font, s.size * PANGO_SCALE);
+  pango_font_description_set_weight(font, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_layout_set_font_description(l, font);
+  pango_font_description_free(font);
+  if (!spec.input && s.wrapWidth > 0) {
+    pango_layout_set_width(l, int(s.wrapWidth * PANGO_SCALE));
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_alignment(l, spec.input || s.align == Align::Left ? PANGO_ALIGN_LEFT
+                                : s.align == Align::Center           ? PANGO_ALIGN_CENTER
+                                                                     : PANGO_ALIGN_RIGHT);
+  if (s.lineSpacing > 0 && s.lineSpacing != 1) pango_layout_set_line_spacing(l, float(s.lineSpacing));
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(l, &ink, &logical);
+  made->layout = l;
+  made->ink = fromPango(ink);
+  made->logical = fromPango(logical);
+  made->bytes = layoutBytes(spec, key);
+  return made;
+}
+
+TextPainter::Layout& TextPainter::keep(const std::string& key, std::unique_ptr<Layout> made) {
+  std::unique_ptr<Layout>& slot = layouts_[key];
+  layoutBytes_ += made->bytes;
+  slot = std::move(made);
+  return *slot;
+}
+
 TextPainter::Layout& TextPainter::layout(const TextSpec& spec) {
   const std::string key = keyOf(spec);
-  std::unique_ptr<Layout>& slot = layouts_[key];
-  if (!slot) {
-    slot = std::make_unique<Layout>();
-    PangoLayout* l = pango_layout_new(context_);
-    pango_layout_set_text(l, spec.value.c_str(), int(spec.value.size()));
-    const TextStyle& s = spec.style;
-    PangoFontDescription* font = pango_font_description_new();
-    const std::string family = (s.font.empty() ? std::string("Andika") : s.font) + "," + kFallbackFamily;
-    pango_font_description_set_family(font, family.c_str());
-    pango_font_description_set_absolute_size(font, s.size * PANGO_SCALE);
-    pango_font_description_set_weight(font, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(l, font);
-    pango_font_description_free(font);
-    if (!spec.input && s.wrapWidth > 0) {
-      pango_layout_set_width(l, int(s.wrapWidth * PANGO_SCALE));
-      pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-    }
-    pango_layout_set_alignment(l, spec.input || s.align == Align::Left ? PANGO_ALIGN_LEFT
-                                  : s.align == Align::Center           ? PANGO_ALIGN_CENTER
-                                                                       : PANGO_ALIGN_RIGHT);
-    if (s.lineSpacing > 0 && s.lineSpacing != 1) pango_layout_set_line_spacing(l, float(s.lineSpacing));
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(l, &ink, &logical);
-    slot->layout = l;
-    slot->ink = fromPango(ink);
-    slot->logical = fromPango(logical);
-    slot->bytes = layoutBytes(spec, key);
-    layoutBytes_ += slot->bytes;
+  auto found = layouts_.find(key);
+  Layout& l = found != layouts_.end() ? *found->second
+                                      : keep(key, newLayout(threads_.context(contextFor(spec, fontsOfContext_)), spec, key));
+  l.lastUse = frame_;
+  return l;
+}
+
+struct TextPainter::FirstSight {
+  const TextSpec* spec = nullptr;
+  std::string key;
+  double scale = 0;  // of the mask to make; 0: none
+  std::unique_ptr<Layout> layout;
+  std::unique_ptr<Mask> mask;
+};
+
+void TextPainter::layOutFirstSights(const std::vector<ShownGraphics::Shown<TextSpec>>& texts,
+                                    const std::function<void()>& alongside) {
+  std::vector<std::vector<FirstSight>> byContext(threads_.contexts());
+  std::vector<std::size_t> load(threads_.contexts());
+  std::unordered_set<std::string> queued;
+  for (const ShownGraphics::Shown<TextSpec>& t : texts) {
+    if (t.spec->value.empty() && !t.spec->input) continue;  // nothing to lay out
+    std::string key = keyOf(*t.spec);
+    if (layouts_.contains(key) || !queued.insert(key).second) continue;
+    const bool masked = !t.spec->input && uniform(t.m.a, t.m.b, t.m.c, t.m.d);
+    // A font loads in far more time than a text takes: new fonts are shared out, not texts.
+    const std::size_t fonts = contextOfFont_.size();
+    const std::size_t c = contextFor(*t.spec, load);
+    if (contextOfFont_.size() > fonts) ++load[c];
+    byContext[c].push_back({t.spec, std::move(key), masked ? t.m.a : 0, nullptr, nullptr});
   }
-  slot->lastUse = frame_;
-  return *slot;
+  const auto layOut = [&](std::size_t c) {
+    for (FirstSight& f : byContext[c]) {
+      f.layout = newLayout(threads_.context(c), *f.spec, f.key);
+      if (f.scale > 0 && !largerThanOutput(maskArea(*f.layout, f.scale)))
+        f.mask = rasterise(*f.layout, f.scale, false, maskArea(*f.layout, f.scale));
+    }
+  };
+  if (alongside || queued.size() > 1) {
+    threads_.runEach([&](std::size_t c) {
+      layOut(c);
+      if (alongside) alongside();
+    });
+  } else {
+    for (std::size_t c = 0; c < byContext.size(); ++c) layOut(c);  // one text: not worth waking threads
+  }
+  for (auto& made : byContext)
+    for (FirstSight& f : made) {
+      if (f.mask) {
+        ++masksMade_;
+        firstSights_[maskId(f.key, f.scale)] = std::move(f.mask);
+      }
+      keep(f.key, std::move(f.layout)).lastUse = frame_;
+    }
+}
+
+bool TextPainter::laidOut(const std::vector<ShownGraphics::Shown<TextSpec>>& texts) const {
+  return std::all_of(texts.begin(), texts.end(), [&](const ShownGraphics::Shown<TextSpec>& t) {
+    return (t.spec->value.empty() && !t.spec->input) || layouts_.contains(keyOf(*t.spec));
+  });
+}
+
+std::unique_ptr<TextPainter::Mask> TextPainter::takeFirstSight(const std::string& id) {
+  auto found = firstSights_.find(id);
+  if (found == firstSights_.end()) return nullptr;
+  std::unique_ptr<Mask> k = std::move(found->second);
+  firstSights_.erase(found);
+  return k;
 }
 
 Point TextPainter::layoutOrigin(const TextSpec& spec, const Layout& l) const { return textLayoutOrigin(spec, l.logical); }
@@ -315,6 +397,7 @@ const TextPainter::Mask& TextPainter::maskOnSecondSight(const std::string& key, 
                                                         std::unique_ptr<Mask>& once) {
   const std::string id = maskId(key, scale);
   if (masks_.contains(id) || !seenOnce_.insert(id).second) return mask(key, l, scale, false);
+  if (const auto made = firstSights_.find(id); made != firstSights_.end()) return *made->second;  // kept if drawn again
   once = makeMask(l, scale, false, maskArea(l, scale));
   return *once;
 }
@@ -375,6 +458,10 @@ void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layou
 std::unique_ptr<TextPainter::Mask> TextPainter::makeMask(const Layout& l, double scale, bool outlines,
                                                         const MaskArea& area) const {
   ++masksMade_;
+  return rasterise(l, scale, outlines, area);
+}
+
+std::unique_ptr<TextPainter::Mask> TextPainter::rasterise(const Layout& l, double scale, bool outlines, const MaskArea& area) {
   auto k = std::make_unique<Mask>();
   k->x0 = area.x0;
   k->y0 = area.y0;
@@ -395,9 +482,11 @@ std::unique_ptr<TextPainter::Mask> TextPainter::makeMask(const Layout& l, double
 }
 
 const TextPainter::Mask& TextPainter::mask(const std::string& key, const Layout& l, double scale, bool outlines) {
-  std::unique_ptr<Mask>& slot = masks_[maskId(key, scale)];
+  const std::string id = maskId(key, scale);
+  std::unique_ptr<Mask>& slot = masks_[id];
   if (!slot) {
-    slot = makeMask(l, scale, outlines, maskArea(l, scale));
+    if (!outlines) slot = takeFirstSight(id);
+    if (!slot) slot = makeMask(l, scale, outlines, maskArea(l, scale));
     maskBytes_ += slot->bytes;
   }
   slot->lastUse = frame_;
@@ -441,6 +530,7 @@ void TextPainter::letGoOfGlyphs() {
 }
 
 void TextPainter::endFrame() {
+  firstSights_.clear();
   if (seenOnce_.size() > kSeenOnceLimit) seenOnce_.clear();
   trimToBudget(masks_, frame_, maskBytes_, maskBudget_);
   trimToBudget(layouts_, frame_, layoutBytes_, kLayoutBudget);

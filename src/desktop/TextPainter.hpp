@@ -8,7 +8,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "desktop/ShownGraphics.hpp"
+#include "desktop/TextLayoutThreads.hpp"
 #include "platform/Graphic.hpp"
 
 typedef struct _PangoContext PangoContext;
@@ -20,7 +23,10 @@ namespace ebook {
 // axis-aligned scale a text is rasterised once per scale into a mask and then only composited, since
 // rasterising glyphs is most of the cost of a frame. A moving text (its scale or turn changing) is drawn
 // from a mask of a nearby scale, stretched, so that an animation neither rasterises every frame nor
-// fills the caches with glyphs and masks of scales seen once.
+// fills the caches with glyphs and masks of scales seen once. Texts are laid out on several Pango
+// contexts (see TextLayoutThreads), each font (family, size, weight) always on the same one, so that
+// each is matched and loaded once; the texts a frame shows for the first time are laid out, and their
+// masks made, on the contexts' threads at once.
 class TextPainter {
  public:
   // Where the caret of a focused field stands and the other end of its selection (equal when none).
@@ -28,7 +34,8 @@ class TextPainter {
     std::size_t caret = 0, anchor = 0;
   };
 
-  TextPainter();
+  // With `contexts` Pango contexts, as many threads laying texts out (1: all on the caller's).
+  explicit TextPainter(std::size_t contexts = TextLayoutThreads::contextsWorthHaving());
   ~TextPainter();
   TextPainter(const TextPainter&) = delete;
   TextPainter& operator=(const TextPainter&) = delete;
@@ -46,6 +53,13 @@ class TextPainter {
   // Lays the text out and makes the mask it would be drawn from with the matrix `m` (to output pixels),
   // ahead of its first drawing; false, with nothing made, once the masks fill their budget.
   bool prepare(const TextSpec& spec, const Matrix& m);
+  // Lays out the texts among `texts` that have no layout yet, and makes the masks they will be drawn
+  // from at their matrices, on the contexts' threads; each thread, the caller's among them, then
+  // calls `alongside` (work of the frame's that needs no context). Returns once all are done. For the
+  // start of a frame, before the texts are measured and drawn.
+  void layOutFirstSights(const std::vector<ShownGraphics::Shown<TextSpec>>& texts, const std::function<void()>& alongside);
+  // Whether every text among `texts` is laid out already.
+  bool laidOut(const std::vector<ShownGraphics::Shown<TextSpec>>& texts) const;
   // Masks made so far, kept or not.
   std::size_t masksMade() const { return masksMade_; }
   // A hash of what decides the text's pixels.
@@ -64,7 +78,11 @@ class TextPainter {
  private:
   struct Layout;
   struct Mask;
+  struct FirstSight;
   Layout& layout(const TextSpec& spec);
+  Layout& keep(const std::string& key, std::unique_ptr<Layout> made);
+  std::size_t contextFor(const TextSpec& spec, const std::vector<std::size_t>& load);
+  static std::unique_ptr<Layout> newLayout(PangoContext* context, const TextSpec& spec, const std::string& key);
   Point layoutOrigin(const TextSpec& spec, const Layout& l) const;
   void drawText(cairo_t* cr, const TextSpec& spec, const Layout& l, double alpha, bool moving);
   void drawStretched(cairo_t* cr, const std::string& key, const Layout& l, Point at, const cairo_matrix_t& m);
@@ -82,12 +100,18 @@ class TextPainter {
   bool largerThanOutput(const MaskArea& a) const;
   MaskArea visiblePart(const MaskArea& whole, int x, int y) const;
   std::unique_ptr<Mask> makeMask(const Layout& l, double scale, bool outlines, const MaskArea& area) const;
+  static std::unique_ptr<Mask> rasterise(const Layout& l, double scale, bool outlines, const MaskArea& area);
+  std::unique_ptr<Mask> takeFirstSight(const std::string& id);
   static std::string keyOf(const TextSpec& spec);
   static std::string maskId(const std::string& key, double scale);
 
-  PangoContext* context_ = nullptr;
+  TextLayoutThreads threads_;
+  std::unordered_map<std::string, std::size_t> contextOfFont_;  // by family, size and weight
+  std::vector<std::size_t> fontsOfContext_;
   std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
+  // Masks made on the threads for this frame's first sights, until drawn or the frame ends.
+  std::unordered_map<std::string, std::unique_ptr<Mask>> firstSights_;
   std::unordered_set<std::string> seenOnce_;  // drawn once, the mask not kept
   std::size_t maskBytes_ = 0;
   std::size_t layoutBytes_ = 0;
