@@ -1,5 +1,14 @@
 // Drawing the sample book: a full redraw of its busiest screen at 1920x1080 (with warm and with cold
-// text caches) and frames of a hover tween on the units menu and on the busiest screen.
+// caches) and frames of a hover tween on the units menu and on the busiest screen.
+//
+// Cold: each drawing is the first of a renderer and a text painter made for it (outside the timing),
+// as the first drawing of a screen right after start-up: no text laid out, no text or shape mask, no
+// picture decoded, and every Pango font map new, so that each font the screen uses is matched by
+// fontconfig and loaded within the drawing. The painter's threads start as it is made and make their
+// font maps (in the program: at start, off the window's thread); a drawing that comes before they
+// are ready waits for them, within the timing. What stays warm from the drawings before is
+// process-wide: fontconfig's configuration, the font files in memory and cairo's glyph images of
+// fonts let go of lately. Nothing is drawn ahead.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
