@@ -9,7 +9,9 @@
 namespace ebook {
 
 namespace {
-constexpr std::size_t kMostContexts = 4;
+// Each thread's heap arena and font map cost the process about half a megabyte on the busiest page;
+// two contexts hold the sample book's two faces (regular and bold), one each.
+constexpr std::size_t kMostContexts = 2;
 }  // namespace
 
 PangoContext* TextLayoutThreads::newContext() {

@@ -36,8 +36,7 @@ class TextLayoutThreads {
   // A context laid out as every text is: unhinted metrics and unrounded glyph positions, so that a
   // layout is the same at every scale.
   static PangoContext* newContext();
-  // As many contexts as are worth having: one a processor the process may use, at most four (each
-  // font map holds the fonts of its texts).
+  // As many contexts as are worth having: one a processor the process may use, at most two.
   static std::size_t contextsWorthHaving();
 
  private:

@@ -93,7 +93,7 @@ struct TextPainter::Mask {
   }
 };
 
-TextPainter::TextPainter(std::size_t contexts) : threads_(contexts), fontsOfContext_(threads_.contexts()) {}
+TextPainter::TextPainter(std::size_t contexts) : threads_(contexts), facesOfContext_(threads_.contexts()) {}
 
 TextPainter::~TextPainter() {
   firstSights_.clear();
@@ -135,23 +135,24 @@ std::uint64_t TextPainter::lookOf(const TextSpec& spec) {
 }
 
 namespace {
-// What decides the fonts of a text: a context keeps the fonts it loaded.
-std::string fontOf(const TextStyle& s) {
-  std::string font = s.font;
-  font += '\0';
-  appendBytes(font, s.size);
-  appendBytes(font, s.bold);
-  return font;
+// What decides the font file a text is drawn from. Each context maps the files of the fonts it
+// loaded (harfbuzz's copy, counted in the process's memory once for every font map), so a file is
+// left to one context: its faces' sizes are matched and loaded there.
+std::string faceOf(const TextStyle& s) {
+  std::string face = s.font;
+  face += '\0';
+  appendBytes(face, s.bold);
+  return face;
 }
 }  // namespace
 
 // The context that lays out the text's font: the one that loaded it, or for a font not met yet the
 // one with the least to do (`load`, by context).
 std::size_t TextPainter::contextFor(const TextSpec& spec, const std::vector<std::size_t>& load) {
-  const auto [at, added] = contextOfFont_.try_emplace(fontOf(spec.style), 0);
+  const auto [at, added] = contextOfFace_.try_emplace(faceOf(spec.style), 0);
   if (added) {
     at->second = std::size_t(std::min_element(load.begin(), load.end()) - load.begin());
-    ++fontsOfContext_[at->second];
+    ++facesOfContext_[at->second];
   }
   return at->second;
 }
@@ -196,7 +197,7 @@ TextPainter::Layout& TextPainter::layout(const TextSpec& spec) {
   const std::string key = keyOf(spec);
   auto found = layouts_.find(key);
   Layout& l = found != layouts_.end() ? *found->second
-                                      : keep(key, newLayout(threads_.context(contextFor(spec, fontsOfContext_)), spec, key));
+                                      : keep(key, newLayout(threads_.context(contextFor(spec, facesOfContext_)), spec, key));
   l.lastUse = frame_;
   return l;
 }
@@ -219,10 +220,8 @@ void TextPainter::layOutFirstSights(const std::vector<ShownGraphics::Shown<TextS
     std::string key = keyOf(*t.spec);
     if (layouts_.contains(key) || !queued.insert(key).second) continue;
     const bool masked = !t.spec->input && uniform(t.m.a, t.m.b, t.m.c, t.m.d);
-    // A font loads in far more time than a text takes: new fonts are shared out, not texts.
-    const std::size_t fonts = contextOfFont_.size();
     const std::size_t c = contextFor(*t.spec, load);
-    if (contextOfFont_.size() > fonts) ++load[c];
+    ++load[c];
     byContext[c].push_back({t.spec, std::move(key), masked ? t.m.a : 0, nullptr, nullptr});
   }
   const auto layOut = [&](std::size_t c) {

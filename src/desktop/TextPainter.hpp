@@ -24,9 +24,9 @@ namespace ebook {
 // rasterising glyphs is most of the cost of a frame. A moving text (its scale or turn changing) is drawn
 // from a mask of a nearby scale, stretched, so that an animation neither rasterises every frame nor
 // fills the caches with glyphs and masks of scales seen once. Texts are laid out on several Pango
-// contexts (see TextLayoutThreads), each font (family, size, weight) always on the same one, so that
-// each is matched and loaded once; the texts a frame shows for the first time are laid out, and their
-// masks made, on the contexts' threads at once.
+// contexts (see TextLayoutThreads), each face (family and weight) always on the same one, so that
+// each font is matched and loaded, and each font file mapped, once; the texts a frame shows for the
+// first time are laid out, and their masks made, on the contexts' threads at once.
 class TextPainter {
  public:
   // Where the caret of a focused field stands and the other end of its selection (equal when none).
@@ -106,8 +106,8 @@ class TextPainter {
   static std::string maskId(const std::string& key, double scale);
 
   TextLayoutThreads threads_;
-  std::unordered_map<std::string, std::size_t> contextOfFont_;  // by family, size and weight
-  std::vector<std::size_t> fontsOfContext_;
+  std::unordered_map<std::string, std::size_t> contextOfFace_;  // by family and weight
+  std::vector<std::size_t> facesOfContext_;
   std::unordered_map<std::string, std::unique_ptr<Layout>> layouts_;
   std::unordered_map<std::string, std::unique_ptr<Mask>> masks_;
   // Masks made on the threads for this frame's first sights, until drawn or the frame ends.
