@@ -262,10 +262,72 @@ std::vector<SafeFile> openFiles(const fs::path& root, const std::vector<std::str
   return opened;
 }
 
+// Which file to read next: the largest first, so that no thread is left with a big file once the
+// others have run out; alike sizes in name order.
+std::vector<std::size_t> largestFirst(const std::vector<SafeFile>& opened) {
+  std::vector<std::size_t> order(opened.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto size = [&](std::size_t i) { return opened[i].ok() ? opened[i].size() : 0; };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
+  return order;
+}
+
+// Adds the files' classes to the library in name order of the files, each as soon as the files before
+// it are in, by whichever thread finds the next one ready; a thread that finds another adding goes back
+// to reading. Once the files added hold more errors than are shown, the files after them not yet
+// started are left unread: their lines would not be shown.
+class OrderedAdding {
+ public:
+  OrderedAdding(std::vector<ParsedFile>& parsed, ClipLibrary& library, std::vector<std::string>& errors,
+                std::size_t maxErrors)
+      : parsed_(parsed), library_(library), errors_(errors), maxErrors_(maxErrors), done_(parsed.size()) {}
+
+  bool worthReading(std::size_t i) const { return i < stopFrom_.load(); }
+
+  void ready(std::size_t i) {
+    done_[i].store(true);
+    while (std::unique_lock guard{adding_, std::try_to_lock}) {
+      addReady();
+      guard.unlock();
+      if (!nextReady()) return;  // a file made ready while this thread held the lock is not left behind
+    }
+  }
+
+  // What no thread stayed to add: a file made ready while another thread was letting go of the lock.
+  void finish() {
+    const std::lock_guard guard(adding_);
+    addReady();
+  }
+
+ private:
+  bool nextReady() const {
+    const std::size_t next = added_.load();
+    return next < done_.size() && done_[next].load();
+  }
+
+  void addReady() {
+    for (std::size_t i = added_.load(); i < done_.size() && done_[i].load(); added_.store(++i)) {
+      found_ += parsed_[i].errors.size() + parsed_[i].unkept;
+      addClasses(parsed_[i], library_, errors_);
+      if (found_ > maxErrors_ && stopFrom_.load() == kNoStop) stopFrom_.store(i + 1);
+    }
+  }
+
+  static constexpr std::size_t kNoStop = std::numeric_limits<std::size_t>::max();
+  std::vector<ParsedFile>& parsed_;
+  ClipLibrary& library_;
+  std::vector<std::string>& errors_;
+  const std::size_t maxErrors_;
+  std::vector<std::atomic<bool>> done_;
+  std::mutex adding_;
+  std::atomic<std::size_t> added_{0};
+  std::size_t found_ = 0;  // errors of the files added
+  std::atomic<std::size_t> stopFrom_{kNoStop};
+};
+
 // Reads and parses the clips files side by side, judges each class on its own (when the book's head
 // was read), and adds each file's classes to `library` in name order of the files as soon as the
-// files before it are in, so that little is left to do once the last file is read. Once the errors
-// found pass the limit of lines shown, the files not yet started are left unread.
+// files before it are in, so that little is left to do once the last file is read.
 std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::string>& files, std::size_t bookBytes,
                                    const LoadLimits& limits, const std::optional<BookHead>& head, ClipLibrary& library,
                                    std::vector<std::string>& errors) {
@@ -273,20 +335,14 @@ std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::
   const std::vector<ThemeColor>& theme = head ? head->info.theme : noTheme;
   std::vector<ParsedFile> parsed(files.size());
   std::vector<SafeFile> opened = openFiles(root, files, bookBytes, limits, parsed);
+  const std::vector<std::size_t> order = largestFirst(opened);
   YamlDocument::Budget budget;
-  std::atomic<std::size_t> found{0};
-  std::mutex adding;
-  std::vector<bool> done(files.size());
-  std::size_t added = 0;
-  const auto addReady = [&](std::size_t i) {
-    const std::lock_guard guard(adding);
-    for (done[i] = true; added < files.size() && done[added]; ++added) addClasses(parsed[added], library, errors);
-  };
+  OrderedAdding adding(parsed, library, errors, limits.maxErrors);
   const std::size_t threads = workThreadCount();
   std::vector<YamlDocument> docs(threads);
   const auto read = [&](std::size_t worker, std::size_t i) {
     if (parsed[i].unread) return;
-    if (found > limits.maxErrors) {
+    if (!adding.worthReading(i)) {
       parsed[i].unread = true;
       return;
     }
@@ -297,12 +353,16 @@ std::vector<ParsedFile> parseFiles(const fs::path& root, const std::vector<std::
     } else {
       fileError(files[i], opened[i].problem(limits.maxFileBytes), parsed[i].errors), parsed[i].unread = true;
     }
-    found += parsed[i].errors.size() + parsed[i].unkept;
   };
-  runOnWorkers(files.size(), threads, [&](std::size_t worker, std::size_t i) {
-    read(worker, i);
-    addReady(i);
+  std::atomic<std::size_t> started{0};
+  runOnWorkers(files.size(), threads, [&](std::size_t worker, std::size_t at) {
+    ++started;
+    read(worker, order[at]);
+    // The thread's tree is let go of here, beside the others' last files, once no file is left to take.
+    if (started == files.size()) docs[worker] = YamlDocument();
+    adding.ready(order[at]);
   });
+  adding.finish();
   return parsed;
 }
 
@@ -411,6 +471,24 @@ void checkReferences(const ClipLibrary& library, std::vector<std::string>& error
   FirstFrameCycles(graph, errors).check();
 }
 
+namespace {
+
+// The references and the kinds' parameters, judged side by side. Parameters count only when the
+// classes read well and every reference holds: a class left out by an error is no reference.
+void checkAcrossClasses(const ClipLibrary& library, const ClipRegistry& kinds, std::vector<std::string>& errors) {
+  const bool judgeKinds = errors.empty();
+  std::vector<std::string> kindLines;
+  runOnThreads(judgeKinds ? 2 : 1, workThreadCount(), [&](std::size_t task) {
+    if (task == 0)
+      checkReferences(library, errors);
+    else
+      kinds.check(library, kindLines);
+  });
+  if (judgeKinds && errors.empty()) errors = std::move(kindLines);
+}
+
+}  // namespace
+
 LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const LoadLimits& limits) {
   LoadResult result;
   const fs::path root(dir);
@@ -429,9 +507,7 @@ LoadResult loadBook(const std::string& dir, const ClipRegistry& kinds, const Loa
   // A class named but not found may well be in a file that could not be read to its end: its line would
   // be a guess, and one such file would give a line for every use of every class it holds.
   if (allKnown && result.errors.size() <= limits.maxErrors) {
-    checkReferences(library, result.errors);
-    // Parameters are judged once the classes read well: a class left out by an error is no reference.
-    if (result.errors.empty()) kinds.check(library, result.errors);
+    checkAcrossClasses(library, kinds, result.errors);
     if (head) checkRoot(library, *head, result.errors);
   }
   // The validator's lines count only when nothing else was found.

@@ -457,6 +457,35 @@ TEST_F(BookFolder, ReportsAcrossManyFilesInTheOrderOfOneReader) {
                                   ".yaml:4:10: class 'C100' contains itself on its first frame (" + chain + ")"});
 }
 
+// The files are read largest first; the lines still come in the files' order, and past the limit of
+// lines shown, the lines shown are still the first files'.
+TEST_F(BookFolder, ReportsInFileOrderWhenTheLaterFilesAreTheLarger) {
+  constexpr int kFiles = 24;
+  write("book.yaml", kBookYaml);
+  const auto file = [](int f) { return "clips/f" + std::to_string(100 + f) + ".yaml"; };
+  for (int f = 0; f < kFiles; ++f)
+    write(file(f), "class: Root\nframes: x\n" + std::string(std::size_t(f) * 4096, '#') + "\n");
+  const auto lines = [&](int files) {
+    std::vector<std::string> out;
+    for (int f = 0; f < files; ++f) {
+      out.push_back(file(f) + ":2:9: 'frames' must be a whole number");
+      if (f > 0) out.push_back(file(f) + ":1:1: class 'Root' is already defined at clips/f100.yaml:1:1");
+    }
+    return out;
+  };
+  const auto readAll = lines(kFiles);
+  EXPECT_EQ(load().errors, readAll);
+
+  LoadLimits limits;
+  limits.maxErrors = 5;
+  const LoadResult capped = loadBook(dir.string(), ClipRegistry{}, limits);
+  ASSERT_EQ(capped.errors.size(), limits.maxErrors + 1);
+  const auto shown = lines(3);
+  EXPECT_EQ(std::vector<std::string>(capped.errors.begin(), capped.errors.begin() + 5),
+            std::vector<std::string>(shown.begin(), shown.begin() + 5));
+  EXPECT_TRUE(capped.errors.back().ends_with(" more errors not shown")) << capped.errors.back();
+}
+
 // What only the validator finds (texts over their limits) comes in class-name order, whichever file
 // holds each class, then the book's total.
 TEST_F(BookFolder, GivesTheValidatorsLinesInClassOrder) {
