@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libyaml-dev libsdl2-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev libmpg123-dev libsoxr-dev libjpeg62-turbo-dev librsvg2-dev
           libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-sil-andika fonts-dejavu-core
-          espeak-ng lame sox twolame xvfb xdotool x11-apps imagemagick openbox help2man librsvg2-bin
+          espeak-ng lame sox twolame xvfb xdotool x11-apps imagemagick openbox help2man librsvg2-bin strace
           desktop-file-utils appstream clang libclang-rt-dev libxtst-dev libxdamage-dev libxfixes-dev
           emscripten node-acorn python3-fonttools chromium)
 if [[ "${1:-}" == "--run-only" ]]; then

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -60,6 +61,16 @@ void keepComposeTableCompiled() {
   if (CacheFolder(folder).usable()) setenv("XCOMPOSECACHE", folder.c_str(), 0);
 }
 
+// With no session bus named and none at its usual place, the bus library SDL uses would fork a
+// launcher while the book's threads are at work (a child forked then can hang on a lock one of them
+// holds, before it execs), and a bus launched for this window would hold nothing it asks for (a
+// screensaver, an input method). An address of no known kind makes it give up at once instead.
+void keepSessionBusFromLaunching() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus")) return;
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 constexpr int kFormWriterNice = 10;
 
 struct Loaded {
@@ -108,7 +119,8 @@ int runEbook(const ClipRegistry& registry, void (*firstFrame)()) {
     std::cerr << "no book folder (book/book.yaml) beside " << programDir().string() << '\n';
     return 2;
   }
-  keepComposeTableCompiled();  // before any thread reads the environment
+  keepComposeTableCompiled();  // these two before any thread reads the environment
+  keepSessionBusFromLaunching();
   // The book, the font configuration and the display connection are each a good share of the start
   // and need nothing of each other: they are made at once. The fonts are ready before the first text
   // is measured; a second loading of them, by the text library's own thread, would start over.

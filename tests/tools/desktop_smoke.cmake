@@ -8,4 +8,7 @@ if(EBOOK_DESKTOP AND TARGET ebook)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/smoke.sh $<TARGET_FILE:ebook> ${CMAKE_SOURCE_DIR}/book)
   set_tests_properties(desktop_smoke_without_shared_memory PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90
                        ENVIRONMENT "XVFB_OPTIONS=-extension MIT-SHM")
+  add_test(NAME desktop_starts_no_other_program
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/no_child_processes.sh $<TARGET_FILE:ebook> ${CMAKE_SOURCE_DIR}/book)
+  set_tests_properties(desktop_starts_no_other_program PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 endif()
