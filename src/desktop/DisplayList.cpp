@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "desktop/ImageCache.hpp"
-#include "desktop/RectilinearParts.hpp"
 #include "desktop/TextPainter.hpp"
 #include "platform/Hash.hpp"
 #include "platform/ImageNode.hpp"
+#include "platform/RectilinearParts.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/Stage.hpp"
 #include "platform/TextField.hpp"
@@ -68,24 +68,6 @@ Own ownOfImage(const ImageNode& n, ImageCache& images) {
   o.look = std::hash<std::string>{}(spec.source);
   for (double v : {o.local.left, o.local.top, o.local.right, o.local.bottom}) o.look = mixDouble(o.look, v);
   return o;
-}
-
-// The whole pixels inside `r`: only those are painted over completely.
-Rect wholePixelsIn(const Rect& r) { return {std::ceil(r.left), std::ceil(r.top), std::floor(r.right), std::floor(r.bottom)}; }
-
-// What an opaque, axis-aligned rectangle or polygon along the axes fills whole, in output pixels. Of a
-// rounded rectangle, the cross its corners leave: the pixels of a corner's arc are shaded, not filled.
-std::vector<Rect> opaqueParts(const ShapeSpec& spec, const Matrix& m) {
-  const bool opaque = spec.paint.fill && spec.paint.fill->a >= 1 && spec.kind != ShapeSpec::Kind::Line;
-  if (!opaque || m.b != 0 || m.c != 0) return {};
-  if (spec.kind == ShapeSpec::Kind::Polygon) return rectilinearParts(spec, cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty});
-  if (spec.kind != ShapeSpec::Kind::Rect || spec.points.size() < 2) return {};
-  const Rect box = m.apply(spec.bounds());
-  const double radius = std::min({std::max(0.0, spec.radius), spec.bounds().width() / 2, spec.bounds().height() / 2});
-  if (radius <= 0) return {box};
-  const double rx = radius * std::abs(m.a), ry = radius * std::abs(m.d);
-  return {{box.left + rx, box.top, box.right - rx, box.bottom}, {box.left, box.top + ry, box.left + rx, box.bottom - ry},
-          {box.right - rx, box.top + ry, box.right, box.bottom - ry}};
 }
 
 }  // namespace

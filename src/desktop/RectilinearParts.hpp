@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "platform/Geometry.hpp"
-#include "platform/Graphic.hpp"
+#include "platform/RectilinearParts.hpp"
 
 namespace ebook {
 
-// The output rectangles a polygon of edges along the axes fills (non-zero winding) through `m`, none
-// overlapping; nothing for any other polygon or a matrix that turns.
-std::vector<Rect> rectilinearParts(const ShapeSpec& s, const cairo_matrix_t& m);
+// The platform's parts of a polygon along the axes, through a cairo matrix.
+inline std::vector<Rect> rectilinearParts(const ShapeSpec& s, const cairo_matrix_t& m) {
+  return rectilinearParts(s, Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+}
 
 }  // namespace ebook

@@ -6,6 +6,7 @@
 
 #include "platform/Hash.hpp"
 #include "platform/ImageNode.hpp"
+#include "platform/RectilinearParts.hpp"
 #include "platform/ShapeNode.hpp"
 #include "platform/SoundSystem.hpp"
 #include "platform/Stage.hpp"
@@ -61,18 +62,43 @@ std::uint64_t lookOfText(const TextField& t, bool focused) {
   return focused ? mix(mix(h, std::uint64_t(1 + t.caret())), std::uint64_t(t.anchor())) : h;
 }
 
-// The box an opaque, axis-aligned plain rectangle fills, drawn straight onto the canvas; empty for any
-// other shape.
-Rect coverOf(const ShapeSpec& s, const Matrix& m, double alpha, std::uint64_t groups) {
-  const bool opaque = s.paint.fill && s.paint.fill->a >= 1 && alpha >= 1 && groups == 0;
-  if (s.kind != ShapeSpec::Kind::Rect || s.radius > 0 || !opaque || m.b != 0 || m.c != 0) return {};
-  return m.apply(s.bounds());
+Rect intersection(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-// Whether `cover` paints every whole pixel of `r`.
-bool covers(const Rect& cover, const Rect& r) {
-  return !cover.empty() && std::ceil(cover.left) <= r.left && std::ceil(cover.top) <= r.top &&
-         std::floor(cover.right) >= r.right && std::floor(cover.bottom) >= r.bottom;
+bool hasArea(const Rect& r) { return r.right > r.left && r.bottom > r.top; }
+
+// The whole canvas pixels within `stage` that a shape drawn straight onto the canvas paints opaque
+// whatever lies beneath; none for a shape drawn translucent or into a group.
+std::vector<Rect> coversOf(const ShapeSpec& s, const Matrix& m, double alpha, std::uint64_t groups, const Rect& stage) {
+  std::vector<Rect> out;
+  if (alpha < 1 || groups != 0) return out;
+  for (const Rect& part : opaqueParts(s, m))
+    if (const Rect whole = wholePixelsIn(intersection(part, stage)); hasArea(whole)) out.push_back(whole);
+  return out;
+}
+
+// `r` less the boxes inside it, which do not overlap, as bands of boxes.
+std::vector<Rect> without(const Rect& r, const std::vector<Rect>& inside) {
+  std::vector<double> ys{r.top, r.bottom};
+  for (const Rect& c : inside) ys.insert(ys.end(), {c.top, c.bottom});
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::vector<Rect> out;
+  for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+    const double top = ys[k], bottom = ys[k + 1];
+    std::vector<std::pair<double, double>> spans;
+    for (const Rect& c : inside)
+      if (c.top <= top && c.bottom >= bottom) spans.emplace_back(c.left, c.right);
+    std::sort(spans.begin(), spans.end());
+    double x = r.left;
+    for (const auto& [left, right] : spans) {
+      if (left > x) out.push_back({x, top, left, bottom});
+      x = std::max(x, right);
+    }
+    if (x < r.right) out.push_back({x, top, r.right, bottom});
+  }
+  return out;
 }
 
 // Boxes that overlap become one; past kMaxRects the pair whose union grows least is joined.
@@ -145,7 +171,7 @@ void CanvasRenderer::collect(const Node& n, Walk walk, std::vector<Item>& out) c
       const ShapeSpec& s = static_cast<const ShapeNode&>(n).spec();
       local = padded(s.bounds(), s.paint.stroke ? s.paint.strokeWidth : 0);
       item.look = lookOfShape(s);
-      item.cover = coverOf(s, onCanvas, walk.alpha, walk.groups);
+      item.covers = coversOf(s, onCanvas, walk.alpha, walk.groups, fit_.stageArea());
       break;
     }
     case NodeKind::Text: {
@@ -267,21 +293,68 @@ std::array<double, 8> CanvasRenderer::stageFit(Cover cover) const {
           cover == Cover::Opaque ? 1.0 : 0.0};
 }
 
+// Each box from the last graphic that paints it opaque on: the page lays nothing beneath it, as a page
+// hides the screens under it. The canvas's clip widens at each such graphic by the boxes it covers.
 void CanvasRenderer::paint(const std::vector<Rect>& rects) {
-  std::vector<double> flat;
-  for (const Rect& r : rects) flat.insert(flat.end(), {r.left, r.top, r.width(), r.height()});
-  const std::optional<std::size_t> cover = lastCovering(rects);
-  web::pageBeginPaint(int(target_), width_, height_, flat.data(), int(rects.size()), stageFit(cover ? Cover::Opaque : Cover::None).data());
-  paintRange(cover.value_or(0), shown_.size(), rects);
+  std::vector<Piece> pieces = coveredPieces(rects);
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.from < b.from; });
+  std::vector<Rect> active;
+  Cover cover = Cover::Opaque;
+  std::size_t at = 0;
+  for (; at < pieces.size() && pieces[at].from == pieces[0].from; ++at) {
+    active.push_back(pieces[at].rect);
+    if (!pieces[at].cover) cover = Cover::None;
+  }
+  web::pageBeginPaint(int(target_), width_, height_, flatten(active).data(), int(active.size()), stageFit(cover).data());
+  std::size_t from = pieces.empty() ? 0 : pieces[0].from;
+  while (at < pieces.size()) {
+    const std::size_t until = pieces[at].from;
+    paintRange(from, until, active);
+    const std::size_t widened = active.size();
+    for (; at < pieces.size() && pieces[at].from == until; ++at) active.push_back(pieces[at].rect);
+    const std::vector<Rect> added(active.begin() + std::ptrdiff_t(widened), active.end());
+    web::pageWidenPaint(flatten(added).data(), int(added.size()));
+    from = until;
+  }
+  paintRange(from, shown_.size(), active);
   web::pageEndPaint();
 }
 
-// The last graphic that paints all of `rects` opaque: what lies under it is not drawn, as a page hides
-// the screens beneath it.
-std::optional<std::size_t> CanvasRenderer::lastCovering(const std::vector<Rect>& rects) const {
-  for (std::size_t i = shown_.size(); i-- > 0;)
-    if (std::all_of(rects.begin(), rects.end(), [&](const Rect& r) { return covers(shown_[i].cover, r); })) return i;
-  return std::nullopt;
+std::vector<double> CanvasRenderer::flatten(const std::vector<Rect>& rects) {
+  std::vector<double> flat;
+  for (const Rect& r : rects) flat.insert(flat.end(), {r.left, r.top, r.width(), r.height()});
+  return flat;
+}
+
+// The boxes cut along the covers of the graphics shown, each with the last graphic that paints all of
+// it. A cover that paints half of a box or more cuts it; a smaller one is passed over, so that a button
+// does not break a page's box into pieces.
+std::vector<CanvasRenderer::Piece> CanvasRenderer::coveredPieces(const std::vector<Rect>& rects) const {
+  std::vector<Piece> out;
+  std::vector<std::pair<Rect, std::size_t>> work;  // a box, and one past the graphics that may cover it
+  for (const Rect& r : rects) work.emplace_back(r, shown_.size());
+  while (!work.empty()) {
+    const auto [r, below] = work.back();
+    work.pop_back();
+    std::size_t i = below;
+    while (i-- > 0) {
+      std::vector<Rect> inside;
+      double covered = 0;
+      for (const Rect& c : shown_[i].covers)
+        if (const Rect part = intersection(c, r); hasArea(part)) inside.push_back(part), covered += area(part);
+      if (covered >= area(r)) {
+        out.push_back({r, i, true});
+        break;
+      }
+      if (2 * covered >= area(r)) {
+        for (const Rect& part : inside) out.push_back({part, i, true});
+        for (const Rect& rest : without(r, inside)) work.emplace_back(rest, i);
+        break;
+      }
+    }
+    if (i == std::size_t(-1)) out.push_back({r, 0, false});
+  }
+  return out;
 }
 
 void CanvasRenderer::paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects) {

@@ -56,7 +56,12 @@ class CanvasRenderer {
     Grouping grouping = Grouping::None;
     double groupAlpha = 1;  // a group's opacity, laid on the group it is drawn into
     std::size_t end = 0;    // a group: one past the last item of its subtree
-    Rect cover;             // canvas pixels its own graphic paints opaque whatever lies beneath; mostly empty
+    std::vector<Rect> covers;  // whole canvas pixels its own graphic paints opaque whatever lies beneath
+  };
+  struct Piece {
+    Rect rect;         // of the canvas to paint
+    std::size_t from;  // the first graphic drawn there
+    bool cover;        // whether that graphic paints all of it opaque
   };
   struct Walk {
     Matrix m;
@@ -70,7 +75,8 @@ class CanvasRenderer {
   std::array<double, 8> stageFit(Cover cover) const;
   void paint(const std::vector<Rect>& rects);
   void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
-  std::optional<std::size_t> lastCovering(const std::vector<Rect>& rects) const;
+  std::vector<Piece> coveredPieces(const std::vector<Rect>& rects) const;
+  static std::vector<double> flatten(const std::vector<Rect>& rects);
   void draw(const Item& item);
   void drawText(const TextSpec& spec, bool editing, int caret, int anchor);
 

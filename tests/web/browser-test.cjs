@@ -314,6 +314,9 @@ async function main() {
       const notAhead = await page.evaluate((keys) => keys.filter((k) => !window.writtenBefore.has(k)), written);
       report('the texts a turn writes were written ahead, in the same font at the same pixels',
         written.length === 0 ? 'the turn wrote no text' : notAhead.length ? `not ahead: ${notAhead.slice(0, 3).join('; ')}` : null);
+      // The unit's page covers the units menu but for the home button's corner: the menu is not drawn.
+      const beneath = written.filter((k) => JSON.parse(k)[0] === 'Choose a unit').length;
+      report('a turn on a unit page draws nothing of the units menu beneath it', beneath ? `"Choose a unit" written ${beneath} times` : null);
     } catch (e) {
       report('a turn to a page laid out and narrated ahead measures no text and fetches no sound', e.message);
     }

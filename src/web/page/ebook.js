@@ -324,6 +324,12 @@
 
   // ---- What the module calls.
   let paintTarget = 0;
+  let stageBox = [0, 0, 0, 0];
+  const clipToStage = () => {
+    ctx.beginPath();
+    ctx.rect(...stageBox);
+    ctx.clip();
+  };
   const KEPT_PAINTS = 16;
   const recentPaints = [];  // the boxes of the page canvas's last paints, for a look from the developer tools
   const page = {
@@ -349,13 +355,21 @@
         ctx.fillStyle = '#000';
         ctx.fillRect(0, 0, w, h);
       }
-      ctx.beginPath();
-      ctx.rect(sx, sy, sw, sh);
-      ctx.clip();
+      stageBox = [sx, sy, sw, sh];
+      clipToStage();
       if (!H[stage + 7]) {
         ctx.fillStyle = '#fff';
         ctx.fillRect(0, 0, w, h);
       }
+    },
+    widenPaint(rects, n) {
+      const H = numbers();
+      for (let i = 0; i < n; ++i) clipRects.push([H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]]);
+      ctx.restore();
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      clipTo(ctx, clipRects);
+      clipToStage();
     },
     endPaint() {
       ctx.restore();

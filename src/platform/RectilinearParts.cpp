@@ -1,15 +1,16 @@
-#include "desktop/RectilinearParts.hpp"
+#include "platform/RectilinearParts.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ebook {
 
-std::vector<Rect> rectilinearParts(const ShapeSpec& s, const cairo_matrix_t& m) {
+std::vector<Rect> rectilinearParts(const ShapeSpec& s, const Matrix& m) {
   const std::size_t n = s.points.size();
-  if (s.kind != ShapeSpec::Kind::Polygon || n < 4 || m.xy != 0 || m.yx != 0) return {};
+  if (s.kind != ShapeSpec::Kind::Polygon || n < 4 || m.b != 0 || m.c != 0) return {};
   std::vector<Point> p(n);
-  for (std::size_t i = 0; i < n; ++i) p[i] = {m.xx * s.points[i].x + m.x0, m.yy * s.points[i].y + m.y0};
+  for (std::size_t i = 0; i < n; ++i) p[i] = m.apply(s.points[i]);
   std::vector<double> ys;
   for (std::size_t i = 0; i < n; ++i) {
     const Point &a = p[i], &b = p[(i + 1) % n];
@@ -35,6 +36,19 @@ std::vector<Rect> rectilinearParts(const ShapeSpec& s, const cairo_matrix_t& m) 
     }
   }
   return parts;
+}
+
+std::vector<Rect> opaqueParts(const ShapeSpec& s, const Matrix& m) {
+  const bool opaque = s.paint.fill && s.paint.fill->a >= 1 && s.kind != ShapeSpec::Kind::Line;
+  if (!opaque || m.b != 0 || m.c != 0) return {};
+  if (s.kind == ShapeSpec::Kind::Polygon) return rectilinearParts(s, m);
+  if (s.kind != ShapeSpec::Kind::Rect || s.points.size() < 2) return {};
+  const Rect box = m.apply(s.bounds());
+  const double radius = std::min({std::max(0.0, s.radius), s.bounds().width() / 2, s.bounds().height() / 2});
+  if (radius <= 0) return {box};
+  const double rx = radius * std::abs(m.a), ry = radius * std::abs(m.d);
+  return {{box.left + rx, box.top, box.right - rx, box.bottom}, {box.left, box.top + ry, box.left + rx, box.bottom - ry},
+          {box.right - rx, box.top + ry, box.right, box.bottom - ry}};
 }
 
 }  // namespace ebook
