@@ -298,26 +298,41 @@ std::array<double, 8> CanvasRenderer::stageFit(Cover cover) const {
 void CanvasRenderer::paint(const std::vector<Rect>& rects) {
   std::vector<Piece> pieces = coveredPieces(rects);
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.from < b.from; });
+  const Rect stage = fit_.stageArea();
+  const bool white = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return !p.cover && p.rect.intersects(stage); });
+  web::pageBeginPaint(int(target_), width_, height_, flatten(rects).data(), int(rects.size()),
+                      stageFit(white ? Cover::None : Cover::Opaque).data());
   std::vector<Rect> active;
-  Cover cover = Cover::Opaque;
-  std::size_t at = 0;
-  for (; at < pieces.size() && pieces[at].from == pieces[0].from; ++at) {
-    active.push_back(pieces[at].rect);
-    if (!pieces[at].cover) cover = Cover::None;
-  }
-  web::pageBeginPaint(int(target_), width_, height_, flatten(active).data(), int(active.size()), stageFit(cover).data());
   std::size_t from = pieces.empty() ? 0 : pieces[0].from;
-  while (at < pieces.size()) {
+  for (std::size_t at = 0; at < pieces.size();) {
     const std::size_t until = pieces[at].from;
-    paintRange(from, until, active);
-    const std::size_t widened = active.size();
+    if (until != from) {
+      paintRange(from, until, active);
+      from = until;
+    }
     for (; at < pieces.size() && pieces[at].from == until; ++at) active.push_back(pieces[at].rect);
-    const std::vector<Rect> added(active.begin() + std::ptrdiff_t(widened), active.end());
-    web::pageWidenPaint(flatten(added).data(), int(added.size()));
-    from = until;
+    if (active.size() < pieces.size() || from != pieces[0].from) {
+      const std::vector<Rect> clip = clipOf(active, rects);
+      web::pageClipPaint(flatten(clip).data(), int(clip.size()));
+    }
   }
   paintRange(from, shown_.size(), active);
   web::pageEndPaint();
+}
+
+// What to clip the graphics drawn over `active` to. A clip of many boxes slows the canvas's every
+// drawing, so where the box around them lies within the frame's boxes that box is taken: the pixels
+// it adds are covered by a graphic still to come.
+std::vector<Rect> CanvasRenderer::clipOf(const std::vector<Rect>& active, const std::vector<Rect>& rects) const {
+  const Rect stage = fit_.stageArea();
+  Rect around;
+  for (const Rect& r : active)
+    if (const Rect onStage = intersection(r, outward(stage)); hasArea(onStage)) around = around.unite(onStage);
+  double within = 0;
+  for (const Rect& r : rects)
+    if (const Rect part = intersection(r, around); hasArea(part)) within += area(part);
+  if (around.empty() || within < area(around)) return active;
+  return {around};
 }
 
 std::vector<double> CanvasRenderer::flatten(const std::vector<Rect>& rects) {

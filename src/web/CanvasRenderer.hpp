@@ -76,6 +76,7 @@ class CanvasRenderer {
   void paint(const std::vector<Rect>& rects);
   void paintRange(std::size_t from, std::size_t to, const std::vector<Rect>& rects);
   std::vector<Piece> coveredPieces(const std::vector<Rect>& rects) const;
+  std::vector<Rect> clipOf(const std::vector<Rect>& active, const std::vector<Rect>& rects) const;
   static std::vector<double> flatten(const std::vector<Rect>& rects);
   void draw(const Item& item);
   void drawText(const TextSpec& spec, bool editing, int caret, int anchor);

@@ -6,7 +6,7 @@
 // canvas, the fonts, the pictures and the audio context.
 EM_JS(void, js_begin_paint, (int target, int w, int h, const double* rects, int n, const double* stage),
       { Module.page.beginPaint(target, w, h, rects >> 3, n, stage >> 3); });
-EM_JS(void, js_widen_paint, (const double* rects, int n), { Module.page.widenPaint(rects >> 3, n); });
+EM_JS(void, js_clip_paint, (const double* rects, int n), { Module.page.clipPaint(rects >> 3, n); });
 EM_JS(void, js_end_paint, (), { Module.page.endPaint(); });
 EM_JS(void, js_begin_group, (const double* area), { Module.page.beginGroup(area >> 3); });
 EM_JS(void, js_end_group, (double alpha), { Module.page.endGroup(alpha); });
@@ -34,7 +34,7 @@ namespace ebook::web {
 void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stage) {
   js_begin_paint(target, width, height, rects, rectCount, stage);
 }
-void pageWidenPaint(const double* rects, int rectCount) { js_widen_paint(rects, rectCount); }
+void pageClipPaint(const double* rects, int rectCount) { js_clip_paint(rects, rectCount); }
 void pageEndPaint() { js_end_paint(); }
 void pageBeginGroup(const double* area) { js_begin_group(area); }
 void pageEndGroup(double alpha) { js_end_group(alpha); }

@@ -12,8 +12,9 @@ namespace ebook::web {
 // transform given until the paint ends is in stage space, and the page lays the fit over it, so that a
 // frame recorded at one canvas size is drawn the same at any other.
 void pageBeginPaint(int target, int width, int height, const double* rects, int rectCount, const double* stageFit);
-// The paint goes on over these rects too, which the graphic drawn last paints opaque.
-void pageWidenPaint(const double* rects, int rectCount);
+// What is drawn from here until the paint ends or this is called again is clipped to these rects, within
+// the rects the paint began with and the stage.
+void pageClipPaint(const double* rects, int rectCount);
 void pageEndPaint();
 // What is drawn between these goes on a layer of its own (left, top, width, height in canvas pixels),
 // laid on the canvas at `alpha` at the end.

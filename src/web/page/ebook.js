@@ -362,8 +362,9 @@
         ctx.fillRect(0, 0, w, h);
       }
     },
-    widenPaint(rects, n) {
+    clipPaint(rects, n) {
       const H = numbers();
+      clipRects = [];
       for (let i = 0; i < n; ++i) clipRects.push([H[rects + 4 * i], H[rects + 4 * i + 1], H[rects + 4 * i + 2], H[rects + 4 * i + 3]]);
       ctx.restore();
       ctx.save();

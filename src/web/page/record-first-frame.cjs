@@ -23,7 +23,7 @@ async function main() {
   const refuse = (what) => () => { refused ||= what; };
   const page = {
     beginPaint() {},
-    widenPaint() {},
+    clipPaint() {},
     endPaint() {},
     setTransform(m) { calls.push(['setTransform']); keep(m, 8); },
     shape(s, n) { calls.push(['shape']); keep(s, n); },
