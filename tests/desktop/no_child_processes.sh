@@ -2,7 +2,7 @@
 # The e-book starts, shows its window and runs its intro without starting any other program: a process
 # forked while the book's threads are at work can hang on a lock one of them holds. Started with no
 # session bus, as in a bare X session. Usage: no_child_processes.sh EBOOK_PROGRAM BOOK_FOLDER.
-# Exit 77 (skipped) without Xvfb, xdotool or strace.
+# Exit 77 (skipped) without Xvfb, xdotool or strace, or where strace may not trace.
 set -u
 
 program=${1:?ebook program}
@@ -10,6 +10,10 @@ book=${2:?book folder}
 
 source "$(cd "$(dirname "$0")/../.." && pwd)/scripts/virtual-screen.sh"
 require_tools Xvfb xdotool strace
+if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+  echo "SKIP: this machine does not let strace trace a program"
+  exit 77
+fi
 place_program "$program" "$book"
 start_xvfb 1280 800 || fail "Xvfb did not start"
 
