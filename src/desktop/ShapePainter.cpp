@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -244,21 +245,32 @@ void ShapePainter::draw(cairo_t* cr, const ShapeSpec& s, double alpha, bool keep
     frameOnly_.emplace(std::move(key), std::move(made));
 }
 
-// The same choices as draw(), making only the masks it would take from the cache.
+// The same choices as draw(): the masks it takes from the caches for `s` at `m`, each a rounded
+// rectangle's piece or the shape's own masks at its place within a pixel; none for a shape painted as
+// boxes or rasterised in rows.
+void ShapePainter::forEachMask(const ShapeSpec& s, const cairo_matrix_t& m, const std::function<void(const Piece&)>& piece,
+                               const std::function<void(const cairo_matrix_t& at)>& whole) {
+  if (!filled(s) && !stroked(s)) return;
+  const Rect box = deviceBounds(s, m);
+  if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) return;
+  if (Rounded r; roundedPieces(s, m, r)) {
+    for (const Piece& p : r.pieces)
+      if (p.width > 0 && p.height > 0) piece(p);
+    return;
+  }
+  if (box.width() * box.height() > kMaxMaskedPixels) return;
+  whole(inPixel(m).at);
+}
+
+// Makes only the masks draw() would take from the cache.
 bool ShapePainter::prepare(const ShapeSpec& s, const cairo_matrix_t& m, double tolerance) {
   if (!roomAhead(masks_, frame_, maskBytes_, maskBudget_)) return false;
-  if (!filled(s) && !stroked(s)) return true;
-  const Rect box = deviceBounds(s, m);
-  if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) return true;
-  if (Rounded r; roundedPieces(s, m, r)) {
-    for (const Piece& piece : r.pieces)
-      if (piece.width > 0 && piece.height > 0) pieceMasks(s, piece, tolerance);
-    return true;
-  }
-  if (box.width() * box.height() > kMaxMaskedPixels) return true;
-  const InPixel p = inPixel(m);
-  std::string key = keyOf(s, p.at, tolerance);
-  if (!masks_.contains(key)) keep(std::move(key), rasterise(s, p.at, tolerance));
+  forEachMask(
+      s, m, [&](const Piece& piece) { pieceMasks(s, piece, tolerance); },
+      [&](const cairo_matrix_t& at) {
+        std::string key = keyOf(s, at, tolerance);
+        if (!masks_.contains(key)) keep(std::move(key), rasterise(s, at, tolerance));
+      });
   return true;
 }
 
@@ -308,7 +320,7 @@ void ShapePainter::Missing::make(std::size_t i) {
   job.made = job.piece ? makePiece(*job.shape, *job.piece, job.tolerance) : rasteriseAt(*job.shape, job.at, job.tolerance);
 }
 
-// The same choices as draw(), listing the masks it would make.
+// Lists the masks draw() would make.
 std::unique_ptr<ShapePainter::Missing> ShapePainter::missing(const std::vector<ShownGraphics::Shown<ShapeSpec>>& shapes,
                                                              double tolerance) {
   auto out = std::make_unique<Missing>();
@@ -325,17 +337,9 @@ std::unique_ptr<ShapePainter::Missing> ShapePainter::missing(const std::vector<S
     if (!lookedAt_.insert(seen).second || lookedAtBefore_.contains(seen)) continue;
     const ShapeSpec& s = *spec;
     const cairo_matrix_t m{matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty};
-    if (!filled(s) && !stroked(s)) continue;
-    const Rect box = deviceBounds(s, m);
-    if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) continue;
-    if (Rounded r; roundedPieces(s, m, r)) {
-      for (const Piece& piece : r.pieces)
-        if (piece.width > 0 && piece.height > 0) add(s, pieceKey(s, piece, tolerance), piece, m);
-      continue;
-    }
-    if (box.width() * box.height() > kMaxMaskedPixels) continue;
-    const InPixel p = inPixel(m);
-    add(s, keyOf(s, p.at, tolerance), std::nullopt, p.at);
+    forEachMask(
+        s, m, [&](const Piece& piece) { add(s, pieceKey(s, piece, tolerance), piece, m); },
+        [&](const cairo_matrix_t& at) { add(s, keyOf(s, at, tolerance), std::nullopt, at); });
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,8 @@ class ShapePainter {
   struct Rounded;
   static bool drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
   static bool roundedPieces(const ShapeSpec& s, const cairo_matrix_t& m, Rounded& out);
+  static void forEachMask(const ShapeSpec& s, const cairo_matrix_t& m, const std::function<void(const Piece&)>& piece,
+                          const std::function<void(const cairo_matrix_t& at)>& whole);
   bool drawRounded(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m);
   void keep(std::string key, std::unique_ptr<Masks> made);
   void drawPiece(cairo_t* cr, const ShapeSpec& s, double alpha, const Piece& piece, double tolerance);
