@@ -150,11 +150,6 @@ InPixel inPixel(const cairo_matrix_t& m) {
   return p;
 }
 
-double overlap(const Rect& a, const Rect& b) {
-  return std::max(0.0, std::min(a.right, b.right) - std::max(a.left, b.left)) *
-         std::max(0.0, std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
-}
-
 // Whole pixels between the floors and ceilings of every edge, along one axis.
 std::vector<int> pixelCuts(const std::vector<Rect>& parts, bool across) {
   std::vector<int> cuts;
@@ -408,7 +403,7 @@ bool ShapePainter::drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha
     for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
       const Rect pixel = Rect::ofSize(columns[i], rows[j], 1, 1);
       double share = 0;
-      for (const Rect& r : parts) share += overlap(pixel, r);
+      for (const Rect& r : parts) share += pixel.overlapArea(r);
       if (share <= 1e-9) continue;
       if (canvas) {
         canvas->fill(*s.paint.fill, alpha * std::min(1.0, share), columns[i], rows[j], columns[i + 1] - columns[i], rows[j + 1] - rows[j]);
