@@ -113,10 +113,12 @@ TEST_F(DeviceTest, ADeviceThatDisappearsMidSoundIsReplacedByTheNewDefault) {
   fs::remove(device());
   fs::create_symlink(second, device());
   sound_->play("joined.mp3");
-  const bool firstFailed = waitFor([&] { return fs::file_size(first) >= kFirstDeviceBytes; });
+  // The limit stays until the new device is open: a write cut short at the limit is retried by stdio,
+  // and lifted in between, the retry would succeed and the first device would never fail.
+  const bool replaced = waitFor([&] { return fs::file_size(first) >= kFirstDeviceBytes && fs::exists(second); });
   ::setrlimit(RLIMIT_FSIZE, &unlimited);
   std::signal(SIGXFSZ, previous);
-  ASSERT_TRUE(firstFailed);
+  ASSERT_TRUE(replaced) << "the first device fails and a new one is opened";
   EXPECT_TRUE(waitFor([&] { return fs::exists(second) && holdsSound(second); })) << "the new device is taken";
   EXPECT_TRUE(waitFor([&] { return sound_->liveChannels() == 0; })) << "and the sound plays to its end";
 }
