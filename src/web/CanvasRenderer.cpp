@@ -438,18 +438,21 @@ void CanvasRenderer::drawText(const TextSpec& s, bool editing, int caret, int an
   web::pageText(s.value.c_str(), CanvasText::fontOf(s).c_str(), buf.data());
 }
 
-void CanvasRenderer::drawAhead(const std::vector<FramesAhead::Graphic>& graphics) {
-  if (width_ <= 0 || height_ <= 0) return;
+void CanvasRenderer::drawAhead(const NextAhead& next) {
+  if (width_ <= 0 || height_ <= 0) {
+    while (next()) {
+    }
+    return;
+  }
   // Within the stage and as if over a cover: the page paints no margins and no white under the texts.
   const Rect stage = fit_.stageArea();
   const double rects[] = {stage.left, stage.top, stage.width(), stage.height()};
   web::pageBeginPaint(int(CanvasTarget::Ahead), width_, height_, rects, 1, stageFit(Cover::Opaque).data());
-  for (const FramesAhead::Graphic& g : graphics) {
-    if (!g.text) continue;
-    const Matrix& m = g.m;
+  while (const FramesAhead::Graphic* g = next()) {
+    const Matrix& m = g->m;
     const double state[] = {m.a, m.b, m.c, m.d, m.tx, m.ty, 1.0, 1.0};
     web::pageSetTransform(state);
-    drawText(*g.text, false, 0, 0);
+    drawText(*g->text, false, 0, 0);
   }
   web::pageEndPaint();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -36,10 +37,11 @@ class CanvasRenderer {
   bool render(int width, int height);
   // The next render paints everything (the canvas was resized, or a picture arrived).
   void invalidate() { full_ = true; }
-  // Draws the texts among `graphics` (the frames ahead, in stage space) onto the page's canvas that
-  // is never shown, at the pixels they would be drawn at on this renderer's canvas: the browser
-  // rasterises the glyphs they need now, not in the frame that shows them.
-  void drawAhead(const std::vector<FramesAhead::Graphic>& graphics);
+  // Draws texts of the frames ahead (in stage space), each given by `next` until it gives none, onto
+  // the page's canvas that is never shown, at the pixels they would be drawn at on this renderer's
+  // canvas: the browser rasterises the glyphs they need now, not in the frame that shows them.
+  using NextAhead = std::function<const FramesAhead::Graphic*()>;
+  void drawAhead(const NextAhead& next);
   // The fit of the stage into the canvas; maps canvas pixels to stage coordinates.
   const FitTransform& fit() const { return fit_; }
 

@@ -1,5 +1,7 @@
 #include "web/WebBook.hpp"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -60,14 +62,34 @@ PageRequests WebBook::requests() {
   return {stage_.handCursorWanted(), stage_.desktop().fullScreen, stage_.desktop().quit, field && field->isInput()};
 }
 
-void WebBook::layOutAhead() {
-  FramesAhead::Signature ahead = FramesAhead::signature(stage_);
-  if (ahead == laidOutAhead_) return;
-  laidOutAhead_ = std::move(ahead);
-  const std::vector<FramesAhead::Graphic> graphics = FramesAhead::of(stage_, Matrix{});
-  for (const FramesAhead::Graphic& g : graphics)
-    if (g.text) texts_.layoutBox(*g.text);
-  renderer_.drawAhead(graphics);
+void WebBook::followShown() {
+  FramesAhead::Signature shown = FramesAhead::signature(stage_);
+  if (shown == laidOutAhead_) return;
+  laidOutAhead_ = std::move(shown);
+  ahead_ = FramesAhead::of(stage_, Matrix{});
+  std::erase_if(ahead_, [](const FramesAhead::Graphic& g) { return !g.text; });
+  // The likeliest frames come first and are taken from the back.
+  std::reverse(ahead_.begin(), ahead_.end());
+}
+
+std::size_t WebBook::textsAhead() {
+  followShown();
+  return ahead_.size();
+}
+
+AheadWork WebBook::layOutAhead(double stopAtMs) {
+  followShown();
+  FramesAhead::Graphic taken;
+  bool first = true;
+  renderer_.drawAhead([&]() -> const FramesAhead::Graphic* {
+    if (ahead_.empty() || (!first && emscripten_get_now() >= stopAtMs)) return nullptr;
+    first = false;
+    taken = ahead_.back();
+    ahead_.pop_back();
+    texts_.layoutBox(*taken.text);
+    return &taken;
+  });
+  return ahead_.empty() ? AheadWork::Done : AheadWork::More;
 }
 
 std::optional<std::string> WebBook::query(const std::string& line) {

@@ -17,6 +17,7 @@
 namespace ebook {
 
 enum class PointerPhase { Move = 0, Down = 1, Up = 2, Leave = 3 };
+enum class AheadWork { Done = 0, More = 1 };
 
 // What the page does after a call: the canvas's cursor, full screen, whether the book has ended,
 // whether the pupil is typing into a field (the page then keeps its own text box focused, which
@@ -44,11 +45,16 @@ class WebBook {
   void soundEnded(ChannelId channel) { sound_.ended(channel); }
   // Lays out the texts that the frames the pupil may go to next would bring (next, back, the section
   // tabs), so that going there measures none; nothing when those frames are the ones last laid out.
-  void layOutAhead();
+  // Works until the page's clock reaches `stopAtMs` (at least one text each call) and says whether
+  // texts are left, so that the idle page never holds up a frame.
+  AheadWork layOutAhead(double stopAtMs);
+  // How many texts ahead of what is shown are still to be laid out.
+  std::size_t textsAhead();
   // The page's fonts changed: texts are measured and drawn afresh.
   void invalidate() {
     texts_.forget();
     laidOutAhead_.clear();
+    ahead_.clear();
     renderer_.invalidate();
   }
   PageRequests requests();
@@ -60,6 +66,8 @@ class WebBook {
 
  private:
   void catchUp(double nowMs);
+  // Takes the texts ahead afresh when what is shown has changed since they were taken.
+  void followShown();
 
   WebAudioSound sound_;
   ScriptedSession session_;  // the stage, and the paths of its nodes for queries
@@ -67,7 +75,8 @@ class WebBook {
   CanvasText texts_;
   CanvasRenderer renderer_;
   double lastMs_ = -1;
-  FramesAhead::Signature laidOutAhead_;
+  FramesAhead::Signature laidOutAhead_;  // what ahead_ was taken from
+  std::vector<FramesAhead::Graphic> ahead_;  // the texts ahead not yet laid out, last first
 };
 
 }  // namespace ebook

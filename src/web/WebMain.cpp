@@ -124,8 +124,15 @@ EMSCRIPTEN_KEEPALIVE void ebook_text(double nowMs, const char* utf8) {
   if (auto& s = session(); s && s->live) s->live->text(nowMs, utf8);
 }
 
-EMSCRIPTEN_KEEPALIVE void ebook_lay_out_ahead() {
-  if (auto& s = session(); s && s->live) s->live->layOutAhead();
+EMSCRIPTEN_KEEPALIVE int ebook_texts_ahead() {
+  auto& s = session();
+  return s && s->live ? int(s->live->textsAhead()) : 0;
+}
+
+// 1 while texts ahead are left to lay out.
+EMSCRIPTEN_KEEPALIVE int ebook_lay_out_ahead(double stopAtMs) {
+  auto& s = session();
+  return int(s && s->live ? s->live->layOutAhead(stopAtMs) : ebook::AheadWork::Done);
 }
 
 EMSCRIPTEN_KEEPALIVE void ebook_invalidate() {

@@ -301,7 +301,7 @@ async function main() {
       // Once the page is idle, the texts of the next page are laid out and its narration is in.
       const idle = () => page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve, { timeout: 2000 })));
       await page.waitForTimeout(500);
-      await idle();
+      await until(page, 'the texts ahead laid out', () => window.ebook.laidOutAhead(), 10000);
       await idle();
       await clickNode(page, 'root/UnitsArea/Book_data0/Unit1_A/next_mc');
       await until(page, 'unit 1 page 2', () => /frame=2\//.test(window.ebook.query('state root/UnitsArea/Book_data0/Unit1_A')), 10000);

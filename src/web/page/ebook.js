@@ -14,6 +14,9 @@
   // A running audio context renders silence all the while: it is suspended this long after the last
   // sound, and woken by the pointer ahead of the click that may want a sound.
   const AUDIO_REST_MS = 5000;
+  // The page's own share of a slice of the work ahead; the browser's rastering of what it drew comes
+  // after it, in the same slice.
+  const AHEAD_SLICE_MS = 2;
   // Keys as the module numbers them; -1 is the key that leaves full screen.
   const KEYS = { Backspace: 0, Delete: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5, Tab: 6, Enter: 7 };
   const REQUEST = { hand: 1, fullScreen: 2, quit: 4, typing: 8 };
@@ -25,7 +28,7 @@
   const shotCanvas = document.createElement('canvas');
   // Never shown: the texts of the frames ahead are drawn on it while the page is idle, so that the
   // glyphs a turn needs are rasterised before it (opaque like the page's canvas, which decides how
-  // glyphs are smoothed). It holds pixels only while it is drawn on.
+  // glyphs are smoothed). It holds pixels only while texts ahead are left to draw.
   const aheadCanvas = document.createElement('canvas');
   const measuring = document.createElement('canvas').getContext('2d');
   const contexts = [canvas.getContext('2d', { alpha: false }), shotCanvas.getContext('2d'), aheadCanvas.getContext('2d', { alpha: false })];
@@ -377,7 +380,6 @@
       if (paintTarget === 2) {
         // Taking a picture of the canvas rasterises what was drawn on it, glyphs and all, at once.
         createImageBitmap(aheadCanvas).then((b) => b.close(), () => {});
-        aheadCanvas.width = aheadCanvas.height = 1;
       }
     },
     // A group's layer: as large as its canvas, cleared where the group may paint, clipped as the canvas
@@ -545,18 +547,36 @@
 
   // The texts that next, back and the section tabs would bring are laid out while the page is idle,
   // after each input and once nothing is due, so that a turn measures none of them. Asked for once
-  // at a time; it does nothing when those frames are the ones it laid out last.
+  // at a time; it does nothing when those frames are the ones it laid out last. The work is done in
+  // short slices of the browser's idle time, so that it never holds up a frame or an input for long.
   const ahead = {
     asked: false,
+    done: false,
     ask() {
       if (this.asked || loop.stopped) return;
       this.asked = true;
-      const run = () => {
-        this.asked = false;
-        if (!loop.stopped) mod._ebook_lay_out_ahead();
-      };
-      if (window.requestIdleCallback) requestIdleCallback(run, { timeout: 1000 });
-      else setTimeout(run, 50);
+      this.done = false;
+      if (window.requestIdleCallback) requestIdleCallback((idle) => this.run(idle), { timeout: 1000 });
+      else setTimeout(() => this.run(null), 50);
+    },
+    run(idle) {
+      this.asked = false;
+      if (loop.stopped) return;
+      if (!mod._ebook_texts_ahead()) return this.finish();
+      // The hidden canvas's pixels are made in a slice of their own (2 to 5 ms, by the canvas's size),
+      // and kept until the texts ahead are all drawn.
+      if (aheadCanvas.width !== canvas.width || aheadCanvas.height !== canvas.height) {
+        aheadCanvas.width = canvas.width, aheadCanvas.height = canvas.height;
+        contexts[2].fillRect(0, 0, 1, 1);
+        return this.ask();
+      }
+      const slice = Math.min(AHEAD_SLICE_MS, idle ? idle.timeRemaining() / 2 : AHEAD_SLICE_MS);
+      if (mod._ebook_lay_out_ahead(performance.now() + slice)) this.ask();
+      else this.finish();
+    },
+    finish() {
+      this.done = true;
+      if (aheadCanvas.width !== 1 || aheadCanvas.height !== 1) aheadCanvas.width = aheadCanvas.height = 1;
     },
   };
 
@@ -845,6 +865,8 @@
       }
     },
     liveChannels: () => sound.channels.size,
+    // Whether the texts ahead of what is shown are all laid out and drawn ahead.
+    laidOutAhead: () => ahead.done,
     // The boxes painted by each of the canvas's last paints, oldest first: [x, y, width, height] in canvas pixels.
     recentPaints: () => recentPaints.map((rects) => rects.map((r) => [...r])),
     // The size in pixels of what the picture is drawn from (its own size, or its rendition's); null
