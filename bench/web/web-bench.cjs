@@ -4,8 +4,11 @@
 // Usage: node web-bench.cjs BASE_URL   (BASE_URL serves ebook/ and reference/)
 'use strict';
 const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { TRACE_CATEGORIES, swappedAfter, inOrder } = require('./frame-shown.cjs');
 
 const base = process.argv[2];
 const RUNS = Number(process.env.RUNS || 7);
@@ -20,14 +23,16 @@ const median = (xs) => {
   return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
 };
 
-// What both pages are watched by: the time of each pointer release, the frame shown after it (the
-// second animation frame after the release has begun once the first one's drawing was handed on),
-// and the moment each sound is handed to the audio system.
+// What both pages are watched by: the time of each pointer release, the second animation frame after
+// it (begun once the first one's drawing was handed on), how long the release took to reach the page
+// (its mark in a trace is set when it does), and the moment each sound is handed to the audio system.
 function watch() {
-  window.bench = { shown: [], sounds: [], lastUp: 0 };
+  window.bench = { shown: [], reached: [], sounds: [], lastUp: 0 };
   addEventListener('pointerup', (e) => {
     const t0 = e.timeStamp;
     window.bench.lastUp = t0;
+    performance.mark('bench-up');
+    window.bench.reached.push(performance.now() - t0);
     requestAnimationFrame(() => requestAnimationFrame(() => window.bench.shown.push(performance.now() - t0)));
   }, true);
   const start = AudioBufferSourceNode.prototype.start;
@@ -175,6 +180,19 @@ async function click(page, kind, what) {
   await page.mouse.click(at.x, at.y);
 }
 
+// Each traced release to its page on the screen, in ms: from the release's own time stamp (`reached`
+// says how long after it the page's mark was set) to the compositor's swap of the frame answering it.
+function onScreen(traceFile, reached) {
+  const events = inOrder(JSON.parse(fs.readFileSync(traceFile, 'utf8')).traceEvents);
+  const ups = events.filter((e) => e.name === 'bench-up' && (e.cat || '').includes('blink.user_timing'));
+  if (ups.length !== reached.length) throw new Error(`${ups.length} releases in the trace, ${reached.length} in the page`);
+  return ups.map((up, i) => {
+    const swapped = swappedAfter(events, up.pid, up.ts);
+    if (swapped === null) throw new Error(`release ${i + 1}: no frame swapped after it in the trace`);
+    return (swapped - up.ts) / 1000 + reached[i];
+  });
+}
+
 async function measure(browser, pid, name) {
   const kind = kinds[name];
   step(name, 'first frames');
@@ -205,6 +223,9 @@ async function measure(browser, pid, name) {
     out.sound.push(await page.evaluate(() => window.bench.sounds[window.bench.sounds.length - 1].after));
     await page.waitForTimeout(300);
   }
+  const traceFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'web-bench-')), 'clicks.json');
+  const firstClick = await page.evaluate(() => window.bench.reached.length);
+  await browser.startTracing(page, { path: traceFile, categories: TRACE_CATEGORIES });
   for (let i = 0; i < 10; ++i) {
     const before = await page.evaluate(() => window.bench.shown.length);
     await click(page, kind, 'next');
@@ -212,6 +233,9 @@ async function measure(browser, pid, name) {
     out.shown.push(await page.evaluate(() => window.bench.shown[window.bench.shown.length - 1]));
     await page.waitForTimeout(300);
   }
+  await browser.stopTracing();
+  out.onScreen = onScreen(traceFile, (await page.evaluate(() => window.bench.reached)).slice(firstClick));
+  fs.rmSync(path.dirname(traceFile), { recursive: true });
   step(name, 'memory and idle CPU');
   // Settled: the pointer over nothing, every sound ended and the audio at rest.
   await page.mouse.move(2, VIEWPORT.height - 2);
@@ -263,7 +287,8 @@ async function main() {
   const rows = [
     ['load to first frame: the book drawn / the page\'s first paint (median of 7)', (r) => ms(r.firstFrame)],
     ['load to the book taking input: the book running / the page\'s script run (median of 7)', (r) => ms(r.running)],
-    ['click on next to the page shown (median of 10)', (r) => ms(r.shown)],
+    ['click on next to the page on the screen: the compositor\'s swap of the frame answering it (median of 10)', (r) => ms(r.onScreen)],
+    ['click on next to the second animation frame after it (median of 10)', (r) => ms(r.shown)],
     ['click on a read button to the sound started (median of 8)', (r) => ms(r.sound)],
     ['browser processes, PSS', (r) => `${mb(r.pss)} MB`],
     ['the page\'s own heap: JS used + WebAssembly memory', (r) => `${mb(r.jsHeap)} + ${mb(r.wasm)} = ${mb(r.jsHeap + r.wasm)} MB`],

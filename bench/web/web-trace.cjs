@@ -9,6 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { swappedAfter, inOrder } = require('./frame-shown.cjs');
 
 const [base, outDir, ...asked] = process.argv.slice(2);
 const stretches = asked.length ? asked : ['load', 'clicks', 'idle'];
@@ -143,9 +144,12 @@ async function tracePage(executablePath, name) {
         const names = threadNames(events);
         const ups = marks(events, 'trace-up'), shown = marks(events, 'trace-shown');
         const pid = events.find((e) => e.name === 'trace-up')?.pid;
+        const ordered = inOrder(events);
         ups.forEach((up, i) => {
           const to = shown.find((s) => s > up) ?? up + 50000;
-          report.push(`${name}: click ${i + 1}, release to the second animation frame ${((to - up) / 1000).toFixed(1)} ms`);
+          const swapped = swappedAfter(ordered, pid, up);
+          report.push(`${name}: click ${i + 1}, release to the second animation frame ${((to - up) / 1000).toFixed(1)} ms, ` +
+            `to the swap of the frame answering it ${swapped === null ? 'not in the trace' : `${((swapped - up) / 1000).toFixed(1)} ms`}`);
           report.push(...timeline(events, up - 2000, to, names, pid));
         });
       }
