@@ -581,9 +581,12 @@
   };
 
   let fullScreenWanted = false;
+  let shownCursor = '';
   function applyRequests() {
     const r = mod._ebook_requests();
-    canvas.style.cursor = r & REQUEST.hand ? 'pointer' : 'default';
+    // Set only when it changes: the canvas's style is parsed each time it is set or read.
+    const cursor = r & REQUEST.hand ? 'pointer' : 'default';
+    if (cursor !== shownCursor) canvas.style.cursor = shownCursor = cursor;
     fullScreenWanted = (r & REQUEST.fullScreen) !== 0;
     if (r & REQUEST.typing) {
       if (document.activeElement !== keys) keys.focus({ preventScroll: true });
