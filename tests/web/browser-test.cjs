@@ -56,6 +56,11 @@ const PROBES = {
   'a large PNG drawn small': quarters(900, 400, 200, 2),
   'a translucent group of two overlapping boxes': [[150, 450, HALF_BLUE, 3], [250, 450, HALF_BLUE, 3], [350, 450, HALF_BLUE, 3]],
   'the white page around them': [[50, 50, WHITE, 0], [250, 650, WHITE, 0]],
+  // Each outline centred on its box's edge, 6 either side; a square corner's outline is square too.
+  'outlined boxes: the outline on the edge, the fill within, the page beyond': [
+    [480, 665, BLUE, 3], [560, 665, RED, 3], [468, 665, WHITE, 3],
+    [790, 665, BLUE, 3], [760, 665, GREEN, 3], [800, 665, WHITE, 3],
+    [880, 665, BLUE, 3], [875, 625, BLUE, 3], [940, 665, YELLOW, 3], [868, 665, WHITE, 3]],
 };
 
 // The probes that the canvas does not show (yet): what each shows instead.

@@ -333,6 +333,18 @@
     ctx.rect(...stageBox);
     ctx.clip();
   };
+  // Adds to the context's path a box (a rectangle with corners of radius r, or an ellipse) grown by
+  // `grow` on every side (shrunk where it is negative), as the edges of its outline are; false when
+  // nothing is left of it.
+  function boxPath(kind, l, t, w, h, r, grow) {
+    const gw = w + 2 * grow, gh = h + 2 * grow;
+    if (gw <= 0 || gh <= 0) return false;
+    if (kind === SHAPE.ellipse) ctx.ellipse(l + w / 2, t + h / 2, gw / 2, gh / 2, 0, 0, 2 * Math.PI);
+    else if (r > 0 && r + grow > 0) ctx.roundRect(l - grow, t - grow, gw, gh, r + grow);
+    else ctx.rect(l - grow, t - grow, gw, gh);
+    return true;
+  }
+
   const KEPT_PAINTS = 16;
   const recentPaints = [];  // the boxes of the page canvas's last paints, for a look from the developer tools
   const page = {
@@ -431,13 +443,23 @@
         if (pts.length < 2) return;
         const l = Math.min(pts[0][0], pts[1][0]), t = Math.min(pts[0][1], pts[1][1]);
         const w = Math.abs(pts[1][0] - pts[0][0]), h = Math.abs(pts[1][1] - pts[0][1]);
-        if (kind === SHAPE.ellipse) {
-          if (w <= 0 || h <= 0) return;
-          ctx.ellipse(l + w / 2, t + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
-        } else {
-          const r = Math.min(radius, w / 2, h / 2);
-          if (r > 0) ctx.roundRect(l, t, w, h, r); else ctx.rect(l, t, w, h);
+        if (kind === SHAPE.ellipse && (w <= 0 || h <= 0)) return;
+        const r = kind === SHAPE.ellipse ? 0 : Math.min(radius, w / 2, h / 2);
+        // An opaque box with an opaque outline is two fills: the outline's colour out to the outline's
+        // outer edge, then the fill's colour within its inner edge. The pixels are the stroke's, and
+        // the browser rasterises a stroke at more than twice a fill's cost. (An ellipse's outline is
+        // no ellipse, so only a circle's is drawn so.)
+        if (fill && stroke && strokeWidth > 0 && H[s + 7] === 1 && H[s + 12] === 1 && (kind === SHAPE.rect || w === h)) {
+          ctx.fillStyle = stroke;
+          boxPath(kind, l, t, w, h, r, strokeWidth / 2);
+          ctx.fill();
+          ctx.beginPath();
+          if (!boxPath(kind, l, t, w, h, r, -strokeWidth / 2)) return;
+          ctx.fillStyle = fill;
+          ctx.fill();
+          return;
         }
+        boxPath(kind, l, t, w, h, r, 0);
       } else {
         pts.forEach(([x, y], i) => (i === 0 ? ctx.moveTo(x, y) : ctx.lineTo(x, y)));
         if (kind === SHAPE.polygon && pts.length > 2) ctx.closePath();
