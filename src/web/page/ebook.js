@@ -436,13 +436,12 @@
       const H = numbers();
       const kind = H[s], radius = H[s + 1], strokeWidth = H[s + 2];
       const fill = H[s + 3] ? colour(H, s + 4) : null, stroke = H[s + 8] ? colour(H, s + 9) : null;
-      const pts = [];
-      for (let i = s + 13; i + 1 < s + n; i += 2) pts.push([H[i], H[i + 1]]);
+      const p = s + 13, points = Math.floor((n - 13) / 2);  // x, y pairs from p on
       ctx.beginPath();
       if (kind === SHAPE.rect || kind === SHAPE.ellipse) {
-        if (pts.length < 2) return;
-        const l = Math.min(pts[0][0], pts[1][0]), t = Math.min(pts[0][1], pts[1][1]);
-        const w = Math.abs(pts[1][0] - pts[0][0]), h = Math.abs(pts[1][1] - pts[0][1]);
+        if (points < 2) return;
+        const l = Math.min(H[p], H[p + 2]), t = Math.min(H[p + 1], H[p + 3]);
+        const w = Math.abs(H[p + 2] - H[p]), h = Math.abs(H[p + 3] - H[p + 1]);
         if (kind === SHAPE.ellipse && (w <= 0 || h <= 0)) return;
         const r = kind === SHAPE.ellipse ? 0 : Math.min(radius, w / 2, h / 2);
         // An opaque box with an opaque outline is two fills: the outline's colour out to the outline's
@@ -461,8 +460,9 @@
         }
         boxPath(kind, l, t, w, h, r, 0);
       } else {
-        pts.forEach(([x, y], i) => (i === 0 ? ctx.moveTo(x, y) : ctx.lineTo(x, y)));
-        if (kind === SHAPE.polygon && pts.length > 2) ctx.closePath();
+        if (points > 0) ctx.moveTo(H[p], H[p + 1]);
+        for (let i = 1; i < points; ++i) ctx.lineTo(H[p + 2 * i], H[p + 2 * i + 1]);
+        if (kind === SHAPE.polygon && points > 2) ctx.closePath();
       }
       if (fill && kind !== SHAPE.line) {
         ctx.fillStyle = fill;
