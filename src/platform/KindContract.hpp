@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/SoundPlace.hpp"
+#include "platform/SoundSystem.hpp"
 
 namespace ebook {
 
@@ -200,6 +201,13 @@ inline KindSound KindSound::effect(std::string path, std::string name) {
   s.path = [path = std::move(path)](const SoundPlace&) { return path; };
   s.text = std::move(name);
   return s;
+}
+
+// Tells `sounds` that each file the contract's sounds name, for a clip standing at `at`, may be
+// played soon: a backend that has to fetch its files fetches them now, not at the pupil's click.
+inline void preloadSounds(const KindContract& contract, const SoundPlace& at, SoundSystem& sounds) {
+  for (const KindSound& s : contract.sounds)
+    if (s.path) sounds.preload(s.path(at));
 }
 
 }  // namespace ebook

@@ -80,6 +80,7 @@ void ReadAloudPanel::enteredFrame(int frame) {
   beforeInit();
   init();
   init0();
+  preloadSounds(contract(params_), soundPlaceOf(*this), stage().sound());
 }
 
 Clip* ReadAloudPanel::numberedClip(std::string_view prefix, unsigned index) const {

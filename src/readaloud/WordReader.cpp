@@ -35,6 +35,7 @@ void WordReader::enteredFrame(int frame) {
   stop();
   word_ = NarrationSlot{};
   init();
+  preloadSounds(contract(params_), soundPlaceOf(*this), stage().sound());
 }
 
 void WordReader::init() {

@@ -294,10 +294,14 @@ async function main() {
     try {
       await clickNode(page, 'root/UnitsArea/index/btn0');
       await until(page, 'unit 1 page 1', (p) => window.ebook.query(`has ${p}/read0`).endsWith('yes\n'), 60000, READ_PANEL);
+      await page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve, { timeout: 2000 })));
       await clickNode(page, `${READ_PANEL}/read0`);
       const started = await until(page, 'a Web Audio source of the word',
         () => window.startedSounds.find((s) => s.path === 'AllUn/un1/sounds/read10.mp3'));
       report('a read button starts a Web Audio source', started.state === 'running' ? null : `the audio context is ${started.state}`);
+      // The page's words were fetched once it was shown, not when the pupil clicks one.
+      const fetched = (await page.evaluate(() => window.inRelease.fetched)).filter((f) => f.endsWith('.mp3'));
+      report('a read button\'s word was fetched before its click', fetched.length ? `fetched in the release: ${fetched.join(', ')}` : null);
     } catch (e) {
       report('a read button starts a Web Audio source', e.message);
     }
