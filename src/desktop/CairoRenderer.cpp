@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/CairoMatrix.hpp"
 #include "desktop/FirstSights.hpp"
 #include "desktop/LoopTrace.hpp"
 #include "desktop/PixelCanvas.hpp"
@@ -21,8 +22,6 @@ namespace {
 constexpr double kSharpenAfterMs = 150;
 // Flatter curves than cairo's own, still within a third of a pixel: fewer edges to fill.
 constexpr double kTolerance = 0.3;
-
-cairo_matrix_t cairoMatrix(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 void setMatrix(cairo_t* cr, const Matrix& m) {
   const cairo_matrix_t cm = cairoMatrix(m);
@@ -67,7 +66,7 @@ void drawImage(cairo_t* cr, cairo_surface_t* img, const Rect& local, double alph
     cairo_rectangle(cr, place.x0, place.y0, w, h);
     cairo_fill(cr);
   } else {
-    const Rect box = Matrix{place.xx, place.yx, place.xy, place.yy, place.x0, place.y0}.apply(Rect::ofSize(0, 0, w, h));
+    const Rect box = matrixOf(place).apply(Rect::ofSize(0, 0, w, h));
     for (const RowWindow& win : rowWindows(cr, box, outputWidth, outputHeight)) {
       cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, win.width, win.height);
       cairo_t* c = cairo_create(part);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop/CairoMatrix.hpp"
 #include "desktop/PixelCanvas.hpp"
 
 namespace ebook {
@@ -56,7 +57,7 @@ void paintBoxes(cairo_t* cr, const Color& c, double alpha, const Rect& outer, co
 
 bool paintBoxes(cairo_t* cr, const cairo_matrix_t& m, const Color& c, double alpha, const Rect& outer, const Rect& inner) {
   if (m.xy != 0 || m.yx != 0) return false;
-  const Matrix toOutput{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+  const Matrix toOutput = matrixOf(m);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   paintBoxes(cr, c, alpha, toOutput.apply(outer), toOutput.apply(inner));

@@ -7,12 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "desktop/CairoMatrix.hpp"
 #include "desktop/LeastRecent.hpp"
 #include "desktop/PixelBoxes.hpp"
 #include "desktop/PixelCanvas.hpp"
-#include "desktop/RectilinearParts.hpp"
 #include "desktop/RowWindows.hpp"
 #include "platform/Hash.hpp"
+#include "platform/RectilinearParts.hpp"
 
 namespace ebook {
 
@@ -114,7 +115,7 @@ Rect deviceBounds(const ShapeSpec& s, const cairo_matrix_t& m) {
   if (r.empty()) return r;
   if (stroked(s)) r = {r.left - s.paint.strokeWidth, r.top - s.paint.strokeWidth, r.right + s.paint.strokeWidth,
                        r.bottom + s.paint.strokeWidth};
-  return Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.apply(r);
+  return matrixOf(m).apply(r);
 }
 
 template <typename T>
@@ -247,7 +248,7 @@ void ShapePainter::forEachMask(const ShapeSpec& s, const cairo_matrix_t& m, cons
                                const std::function<void(const cairo_matrix_t& at)>& whole) {
   if (!filled(s) && !stroked(s)) return;
   const Rect box = deviceBounds(s, m);
-  if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, m).empty())) return;
+  if (box.empty() || rectilinear(s, m) || (filled(s) && !stroked(s) && !rectilinearParts(s, matrixOf(m)).empty())) return;
   if (Rounded r; roundedPieces(s, m, r)) {
     for (const Piece& p : r.pieces)
       if (p.width > 0 && p.height > 0) piece(p);
@@ -328,10 +329,10 @@ std::unique_ptr<ShapePainter::Missing> ShapePainter::missing(const std::vector<S
   };
   for (const auto& [spec, matrix] : shapes) {
     std::uint64_t seen = std::hash<const void*>{}(spec);
-    for (double v : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty}) seen = hashMix(seen, std::hash<double>{}(v));
+    for (double v : {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty}) seen = hashMix(seen, v);
     if (!lookedAt_.insert(seen).second || lookedAtBefore_.contains(seen)) continue;
     const ShapeSpec& s = *spec;
-    const cairo_matrix_t m{matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty};
+    const cairo_matrix_t m = cairoMatrix(matrix);
     forEachMask(
         s, m, [&](const Piece& piece) { add(s, pieceKey(s, piece, tolerance), piece, m); },
         [&](const cairo_matrix_t& at) { add(s, keyOf(s, at, tolerance), std::nullopt, at); });
@@ -393,7 +394,7 @@ void ShapePainter::drawMasks(cairo_t* cr, const ShapeSpec& s, const Masks& masks
 // plain rectangle is).
 bool ShapePainter::drawRectilinear(cairo_t* cr, const ShapeSpec& s, double alpha, const cairo_matrix_t& m) {
   if (stroked(s) || !filled(s)) return false;
-  const std::vector<Rect> parts = rectilinearParts(s, m);
+  const std::vector<Rect> parts = rectilinearParts(s, matrixOf(m));
   if (parts.empty()) return false;
   const std::vector<int> columns = pixelCuts(parts, true), rows = pixelCuts(parts, false);
   PixelCanvas* canvas = PixelCanvas::of(cr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "desktop/CairoMatrix.hpp"
 #include "desktop/HeldFonts.hpp"
 #include "desktop/LeastRecent.hpp"
 #include "desktop/PixelBoxes.hpp"
@@ -301,7 +302,7 @@ void TextPainter::draw(cairo_t* cr, const TextSpec& spec, double alpha, const Ed
     if (spec.boxFill) paintBoxes(cr, m, *spec.boxFill, alpha, box, {});
     if (spec.boxStroke) paintBoxes(cr, m, *spec.boxStroke, alpha, {box.left - h, box.top - h, box.right + h, box.bottom + h}, inner);
     // Clipped to the whole pixels within the box, a clip that does not shade what it cuts.
-    const Rect px = Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.apply(box);
+    const Rect px = matrixOf(m).apply(box);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, std::ceil(px.left), std::ceil(px.top), std::floor(px.right) - std::ceil(px.left),
                     std::floor(px.bottom) - std::ceil(px.top));
@@ -420,7 +421,7 @@ void TextPainter::throughRows(cairo_t* cr, const Rect& box, const std::function<
 // A turned or unevenly scaled text that keeps still is drawn sharp, its glyphs rasterised at its matrix.
 void TextPainter::drawTurned(cairo_t* cr, const Layout& l, Point at, const cairo_matrix_t& m) const {
   const Rect ink = translated(l.ink, at);
-  const Rect box = Matrix{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.apply(Rect{ink.left - 1, ink.top - 1, ink.right + 1, ink.bottom + 1});
+  const Rect box = matrixOf(m).apply(Rect{ink.left - 1, ink.top - 1, ink.right + 1, ink.bottom + 1});
   throughRows(cr, box, [&](cairo_t* c) {
     cairo_transform(c, &m);
     cairo_move_to(c, at.x, at.y);
@@ -445,7 +446,7 @@ void TextPainter::drawStretched(cairo_t* cr, const std::string& key, const Layou
   cairo_matrix_scale(&place, 1 / scale, 1 / scale);
   cairo_matrix_translate(&place, k.x0, k.y0);
   const Rect maskBox = Rect::ofSize(0, 0, cairo_image_surface_get_width(k.surface), cairo_image_surface_get_height(k.surface));
-  throughRows(cr, Matrix{place.xx, place.yx, place.xy, place.yy, place.x0, place.y0}.apply(maskBox), [&](cairo_t* c) {
+  throughRows(cr, matrixOf(place).apply(maskBox), [&](cairo_t* c) {
     cairo_transform(c, &place);
     cairo_set_source_surface(c, k.surface, 0, 0);
     // It shrinks by a fifth at most: bilinear is as good as finer filters, and cheaper.
